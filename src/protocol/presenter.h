@@ -1,0 +1,96 @@
+// The seam between the protocol and whatever shows it: the Qt windows, the
+// console, or a recording fake in tests. The protocol never asks which window
+// is up beyond Front(); each operation decides where its text goes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace orvanel {
+
+using Colour = std::uint32_t;
+inline constexpr Colour clBlack = 0x00000000;
+inline constexpr Colour clRed = 0x000000FF;
+inline constexpr Colour clGreen = 0x00008000;
+inline constexpr Colour clSilver = 0x00C0C0C0;
+inline constexpr Colour clWhite = 0x00FFFFFF;
+inline constexpr Colour clBtnFace = 0xFF00000F;
+
+using OutcomeCode = std::uint8_t;
+
+enum class FrontWindow { Main, Upgrade, Loader };
+
+// Status-bar panel indexes, shared by all windows (the Upgrade window moves
+// DevicePanel to 3 when it is created).
+struct PanelIndexes {
+  int PortPanel = 0;
+  int MessagePanel = 1;
+  int DevicePanel = 2;
+  int InfoPanel = 3;
+};
+
+enum class BarState { Normal, Paused, Error };
+
+class ProgressBar {
+ public:
+  virtual ~ProgressBar() = default;
+  virtual void SetPosition(int position) = 0;
+  virtual void SetMax(int max) = 0;
+  virtual void SetSmooth(bool smooth) = 0;
+  virtual void SetState(BarState state) = 0;
+};
+
+class StatusBar {
+ public:
+  virtual ~StatusBar() = default;
+  virtual void SetPanelText(int panel, const std::string& text) = 0;
+  // Repaint at once (the "Resend %d" text must show inside a long wait).
+  virtual void Repaint() {}
+};
+
+// What ShowDeviceInfo shows: the device as identified and the image chosen for it.
+struct DeviceInfo {
+  std::uint8_t BootloaderVersion = 0;
+  std::uint8_t BoardCode = 0;
+  std::uint8_t Preparation = 0;
+  bool Extended = false;
+  std::string RecordText;  // the DeviceRecord text as kept (first byte 0xFF already emptied)
+  std::uint8_t ImageBoardCode = 0;
+  std::uint8_t ImagePreparation = 0;
+};
+
+// "COM%d" with the index plus one, or "-----" for a negative index.
+std::string PortNameText(std::int16_t selectedPort);
+
+class StatusPresenter {
+ public:
+  virtual ~StatusPresenter() = default;
+  PanelIndexes Panels;
+
+  virtual FrontWindow Front() const = 0;
+
+  virtual void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) = 0;
+  virtual void ShowStatus(const std::string& text, Colour colour) = 0;
+  virtual void ShowDeviceInfo(const DeviceInfo& info) = 0;
+  // The only operation that does not pick a window: it writes the bar it is given.
+  virtual void ShowPortName(StatusBar& bar, std::int16_t selectedPort) {
+    bar.SetPanelText(Panels.PortPanel, PortNameText(selectedPort));
+  }
+  virtual void ShadeBanner(std::uint8_t shaded) = 0;
+  virtual void ShowBusyControls() = 0;
+  virtual void ShowIdleControls() = 0;
+
+  // Window-specific places the protocol writes to directly.
+  // The main window's outcome bar (Label2), hidden when a search starts.
+  virtual void HideOutcomeBar() {}
+  // The status bar of the main window, where "Resend %d" goes; nullptr when
+  // the main window is not the front window (it is never shown then).
+  virtual StatusBar* MainStatusBar() { return nullptr; }
+  // The Upgrade window's status bar ("Program EEP %d"); nullptr without it.
+  virtual StatusBar* UpgradeStatusBar() { return nullptr; }
+};
+
+// Lets the front end process its pending events inside every wait.
+using EventPump = std::function<void()>;
+
+}  // namespace orvanel

@@ -1,0 +1,23 @@
+// COM names on this system. A port index n is "COM<n+1>" wherever it is shown
+// or stored. It resolves to a device path through the port-map folder (entries
+// COM<k> that are symlinks to devices; the simulated device publishes itself
+// there) or else the fixed table COM1-32 /dev/ttyS0-31, COM33-64
+// /dev/ttyUSB0-31, COM65-96 /dev/ttyACM0-31. On Windows: "\\.\COM<n+1>".
+#pragma once
+#include <string>
+
+namespace orvanel {
+
+inline constexpr const char* kProgramName = "orvanel";
+inline constexpr const char* kPortMapEnv = "ORVANEL_PORT_MAP";
+
+std::string ComName(int index);  // "COM<index+1>"
+// Parses "COM<k>" (any case) to index k-1; -1 when it is not such a name.
+int ComIndexFromName(const std::string& name);
+// $ORVANEL_PORT_MAP, else $XDG_RUNTIME_DIR/orvanel/ports, else /tmp/orvanel-<uid>/ports.
+std::string PortMapDirectory();
+// Device path for an index: port-map entry first, then the fixed table; empty if none.
+std::string DevicePathForIndex(int index);
+std::string DevicePathForIndex(int index, const std::string& portMapDirectory);
+
+}  // namespace orvanel
