@@ -79,8 +79,8 @@ class Protocol {
 
   // Outcomes.
   void ReportFailure(FrameResult result);
-  void ReportNoImage();
-  void ReportImageTooBig();
+  void ReportNoImage(StatusBar& status);
+  void ReportImageTooBig(StatusBar& status);
   void ShowDeviceInfo();
 
   // Process-wide state of the subsystem.
@@ -104,10 +104,12 @@ class Protocol {
   bool PortUsable() const;
   bool WriteBytes(const std::uint8_t* bytes, std::size_t count);
   std::int8_t RepeatVisit(std::uint8_t column);
-  bool ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, bool& anyUnanswered);
+  void ReportImageProblem(const char* text, StatusBar& status);
+  bool ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar& status,
+                     bool& anyUnanswered);
   bool ProgramFixBlock(const TargetPlan& plan);
   bool ProgramEeprom(ProgressBar& bar, StatusBar& status);
-  void ReportSuccess();
+  void ReportSuccess(StatusBar& status);
   void PatchResetVector();
   std::uint8_t PadByte(std::uint32_t blockAddress) const;
 
