@@ -1,16 +1,100 @@
-// Placeholder: writes an empty image set.
+// orvanel-imagegen --set DIR --out FILE.cpp --symbol NAME --key N
+// Turns an image-set folder (imageset.ini and its HEX files) into the C++
+// source of the image data a build carries.
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
-int main(int argc, char** argv) {
-  std::string out, symbol;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
-    if (!std::strcmp(argv[i], "--symbol")) symbol = argv[i + 1];
+#include <system_error>
+
+#include "cpp_emitter.h"
+#include "file_io.h"
+#include "image_set.h"
+#include "manifest.h"
+#include "text_lines.h"
+
+namespace {
+
+using namespace orvanel::imagegen;
+
+struct Options {
+  std::string setDir;
+  std::string outFile;
+  std::string symbol;
+  std::uint8_t key = 0;
+};
+
+constexpr const char* kUsage = "usage: orvanel-imagegen --set DIR --out FILE.cpp --symbol NAME --key N\n";
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& problem) {
+  bool haveKey = false;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+      problem = name + " needs a value";
+      return false;
+    }
+    const std::string value = argv[i + 1];
+    if (name == "--set") options.setDir = value;
+    else if (name == "--out") options.outFile = value;
+    else if (name == "--symbol") options.symbol = value;
+    else if (name == "--key") {
+      std::uint32_t key = 0;
+      if (!ParseNumber(value, 255, key)) {
+        problem = "--key must be a number from 0 to 255";
+        return false;
+      }
+      options.key = static_cast<std::uint8_t>(key);
+      haveKey = true;
+    } else {
+      problem = "unknown option " + name;
+      return false;
+    }
   }
-  FILE* f = std::fopen(out.c_str(), "w");
-  if (!f) return 1;
-  std::fprintf(f, "#include \"images/generated_image_set.h\"\nnamespace orvanel {\nconst GeneratedImageSet& %s() { static const GeneratedImageSet s{nullptr, nullptr, 0}; return s; }\n}\n", symbol.c_str());
-  std::fclose(f);
+  if (options.setDir.empty() || options.outFile.empty() || options.symbol.empty() || !haveKey) {
+    problem = "--set, --out, --symbol and --key are all required";
+    return false;
+  }
+  if (!IsValidSymbol(options.symbol)) {
+    problem = "--symbol must be a C++ identifier";
+    return false;
+  }
+  return true;
+}
+
+bool Generate(const Options& options, std::string& problem) {
+  const std::string manifestPath = (std::filesystem::path(options.setDir) / "imageset.ini").string();
+  std::string manifestText;
+  if (!ReadWholeFile(manifestPath, manifestText)) {
+    problem = manifestPath + ": cannot read the manifest";
+    return false;
+  }
+  Diagnostic error;
+  error.file = manifestPath;
+  Manifest manifest;
+  ImageSetData set;
+  if (!ParseManifest(manifestText, manifest, error) ||
+      !AssembleImageSet(manifest, manifestPath, options.key, ReadWholeFile, set, error)) {
+    problem = FormatDiagnostic(error);
+    return false;
+  }
+  return WriteFileAtomically(options.outFile, EmitImageSet(set, options.symbol), problem);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string problem;
+  if (!ParseOptions(argc, argv, options, problem)) {
+    std::fprintf(stderr, "orvanel-imagegen: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+  }
+  if (!Generate(options, problem)) {
+    // A stale output from an earlier run must not stand in for this set.
+    std::error_code ignored;
+    std::filesystem::remove(options.outFile, ignored);
+    std::fprintf(stderr, "orvanel-imagegen: %s\n", problem.c_str());
+    return 1;
+  }
   return 0;
 }

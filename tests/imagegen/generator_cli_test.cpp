@@ -1,0 +1,72 @@
+// Runs the built orvanel-imagegen on folders under a temporary directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "hex_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvanel::imagegen::test::EndRecord;
+using orvanel::imagegen::test::HexRecord;
+
+class GeneratorCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("imagegen_cli_") + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "set");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / "set" / name, std::ios::binary) << text;
+  }
+
+  int Run() {
+    const std::string command = std::string("\"") + ORVANEL_IMAGEGEN + "\" --set \"" + (dir_ / "set").string() +
+                                "\" --out \"" + Out().string() + "\" --symbol Generated --key 0x5A 2>\"" +
+                                (dir_ / "stderr.txt").string() + "\"";
+    return std::system(command.c_str());
+  }
+
+  std::string Stderr() const {
+    std::ifstream in(dir_ / "stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  fs::path Out() const { return dir_ / "out.cpp"; }
+
+  fs::path dir_;
+};
+
+TEST_F(GeneratorCli, WritesTheSourceAndLeavesNoTemporaryFile) {
+  Write("imageset.ini", "identity=A 1\n[row 0 column 9]\nhex=a.hex\nentry=8\n");
+  Write("a.hex", HexRecord(0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) + EndRecord());
+  ASSERT_EQ(Run(), 0) << Stderr();
+  EXPECT_TRUE(fs::exists(Out()));
+  EXPECT_FALSE(fs::exists(Out().string() + ".tmp"));
+}
+
+TEST_F(GeneratorCli, BadInputFailsNamesFileAndLineAndRemovesOldOutput) {
+  Write("imageset.ini", "identity=A 1\n[row 0 column 9]\nhex=a.hex\nentry=8\n");
+  Write("a.hex", HexRecord(0, 0, {1, 2, 3, 4, 5, 6, 7, 8}) + HexRecord(8, 0, {1}, 1) + EndRecord());
+  std::ofstream(Out()) << "stale";
+  EXPECT_NE(Run(), 0);
+  EXPECT_FALSE(fs::exists(Out()));
+  EXPECT_FALSE(fs::exists(Out().string() + ".tmp"));
+  EXPECT_NE(Stderr().find("a.hex:2: checksum"), std::string::npos) << Stderr();
+}
+
+TEST_F(GeneratorCli, MissingManifestFails) {
+  EXPECT_NE(Run(), 0);
+  EXPECT_FALSE(fs::exists(Out()));
+  EXPECT_NE(Stderr().find("imageset.ini"), std::string::npos) << Stderr();
+}
+
+}  // namespace
