@@ -1,0 +1,64 @@
+// A whole updater core wired to a simulated device on a real pseudo-terminal,
+// through the real serial driver. Each test builds a fresh one.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "device.h"
+#include "hex_reader.h"
+#include "images/boot_parameters.h"
+#include "images/image_table.h"
+#include "protocol/protocol.h"
+#include "serial/port_driver.h"
+#include "support/recording_presenter.h"
+
+namespace orvanel {
+const GeneratedImageSet& TestImageSet();
+}
+
+namespace orvanel::testing {
+
+inline constexpr int kRigPort = 4;  // COM5
+
+devsim::ControllerConfig Controller(std::uint8_t family, std::uint8_t version, std::uint8_t board,
+                                    std::uint8_t preparation);
+devsim::DeviceConfig OneController(const devsim::ControllerConfig& controller,
+                                   std::vector<devsim::Failure> failures = {});
+
+// The plain image of a HEX file of the test set, as the device must end up holding it.
+devsim::SourceImage TestSetImage(const std::string& hexFile, const devsim::MemoryLayout& layout);
+
+class Rig {
+ public:
+  explicit Rig(devsim::DeviceConfig config, FrontWindow front = FrontWindow::Main,
+               const GeneratedImageSet& set = TestImageSet());
+  ~Rig();
+
+  std::int16_t Search() { return proto.SearchDevice(bar, status); }
+  std::int8_t Program() { return proto.PrgMode(bar, status); }
+  // A click of the main or Loader window's start button: search, then programming on 0.
+  std::int16_t Run();
+
+  std::vector<devsim::LogEntry> Frames(devsim::LogKind kind) const;
+  std::vector<std::uint8_t> CommandBytes() const;
+  // Empty when the device memory equals the image; else a description of the first difference.
+  std::string MemoryMismatch(const std::string& hexFile, std::size_t controller = 0,
+                             std::uint32_t entryLength = 8) const;
+
+  // Called at every pump; a test may set AbortRequested from it.
+  std::function<void(Rig&)> onPump;
+
+  devsim::Device device;
+  PortDriver ports;
+  ImageStore images{build::kImageKeyConstant};
+  BootParameters boot;
+  RecordingPresenter presenter;
+  RecordingStatusBar status;
+  RecordingProgressBar bar;
+  Protocol proto;
+  int pumps = 0;
+};
+
+}  // namespace orvanel::testing

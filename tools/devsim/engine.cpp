@@ -1,0 +1,265 @@
+#include "engine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvanel::devsim {
+
+namespace {
+
+constexpr std::uint8_t kAck = 'K';
+constexpr std::uint8_t kNak = 'N';
+constexpr std::uint8_t kEnterProgramming = 0xCC;
+constexpr std::uint8_t kBootAccess = 0x00;
+constexpr std::uint8_t kBootHandOver = 0x04;
+constexpr std::size_t kRecordTextBytes = 24;
+
+bool Answers(const ControllerConfig& c, std::uint8_t search) {
+  return std::find(c.search_bytes.begin(), c.search_bytes.end(), search) != c.search_bytes.end();
+}
+
+}  // namespace
+
+Engine::Engine(DeviceConfig config) : config_(std::move(config)) {
+  if (config_.chain.empty()) config_.chain.push_back(MakeController(0x48));
+  for (const ControllerConfig& c : config_.chain) controllers_.emplace_back(c);
+  for (const Failure& f : config_.failures)
+    if (f.kind == Failure::Kind::kFlood) flood_ = f.bytes.empty() ? std::vector<std::uint8_t>{0xAA} : f.bytes;
+  ConfigureReader();
+}
+
+bool Engine::AllFixBlocksWritten() const {
+  return std::all_of(controllers_.begin(), controllers_.end(),
+                     [](const ControllerState& c) { return c.fix_written; });
+}
+
+void Engine::ConfigureReader() {
+  const MemoryLayout& layout = Current().config.layout;
+  reader_ = FrameReader(layout.LengthFieldBytes(), layout.block_bytes);
+  reader_.SetBootFramesAllowed(Current().phase == Phase::kIdentified);
+}
+
+std::int64_t Engine::LineMicros(std::size_t bytes) const {
+  return config_.timing.enabled ? static_cast<std::int64_t>(bytes) * config_.timing.ByteMicros() : 0;
+}
+
+std::vector<Output> Engine::Receive(const std::uint8_t* data, std::size_t n, std::int64_t now_ms) {
+  std::vector<Output> out;
+  if (closed_ || n == 0) return out;
+  const std::int64_t gap = last_byte_ms_ < 0 ? 0 : now_ms - last_byte_ms_;
+  last_byte_ms_ = now_ms;
+  if (gap >= config_.frame_gap_ms) reader_.Reset();
+  HandOverIfDue(gap);
+  for (std::size_t i = 0; i < n && !closed_; ++i) {
+    std::optional<Frame> frame = reader_.Push(data[i]);
+    if (frame) OnFrame(std::move(*frame), out);
+  }
+  return out;
+}
+
+void Engine::HandOverIfDue(std::int64_t gap_ms) {
+  const ControllerState& c = Current();
+  if (c.config.hand_over != HandOver::kQuietGap || !c.fix_written) return;
+  if (gap_ms >= c.config.hand_over_gap_ms) HandOver();
+}
+
+void Engine::HandOver() {
+  if (static_cast<std::size_t>(active_) + 1 >= controllers_.size()) return;  // the last one stays
+  Current().handed_over = true;
+  ++active_;
+  ConfigureReader();
+}
+
+void Engine::OnFrame(Frame frame, std::vector<Output>& out) {
+  switch (frame.kind) {
+    case FrameKind::kCommand: OnCommand(frame, out); break;
+    case FrameKind::kBoot: OnBoot(frame); break;
+    case FrameKind::kBlock:
+    case FrameKind::kEeprom: OnBlock(std::move(frame), out); break;
+  }
+}
+
+void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
+  LogEntry entry;
+  entry.controller = active_;
+  entry.kind = LogKind::kCommand;
+  entry.command = frame.command;
+  ControllerState& c = Current();
+  if (frame.command == kEnterProgramming) {
+    if (c.phase == Phase::kWaiting) {
+      entry.note = "entry before identity";
+    } else {
+      c.phase = Phase::kProgramming;
+      reader_.SetBootFramesAllowed(false);
+      entry.answer = 'K';
+      out.push_back({{kAck}, LineMicros(1), false});
+    }
+    log_.push_back(std::move(entry));
+    return;
+  }
+  if (!Answers(c.config, frame.command)) {
+    entry.note = "not answered";
+    log_.push_back(std::move(entry));
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  const Failure* garbage = FailureFor(Failure::Kind::kGarbage, -1);
+  if (garbage && garbage_sent_ < garbage->count) {
+    bytes = garbage->bytes;
+    ++garbage_sent_;
+  }
+  const std::vector<std::uint8_t> identity = IdentityBytes(c.config);
+  bytes.insert(bytes.end(), identity.begin(), identity.end());
+  c.phase = Phase::kIdentified;
+  c.access_granted = false;
+  ++c.identities_sent;
+  reader_.SetBootFramesAllowed(true);
+  entry.answer = 'K';
+  entry.note = "identity";
+  log_.push_back(std::move(entry));
+  const std::int64_t line_us = LineMicros(bytes.size());
+  out.push_back({std::move(bytes), line_us, false});
+}
+
+std::vector<std::uint8_t> Engine::IdentityBytes(const ControllerConfig& c) const {
+  if (c.short_identity) return {c.family, kAck};
+  std::vector<std::uint8_t> b = {'V', c.version, c.family, c.board, c.preparation, kAck};
+  if (!c.record || c.version < 8 || c.version > 31) return b;
+  // 'R', length, one ignored byte, text (NUL padded), start, length (LE16), 'K'.
+  b.insert(b.end(), {'R', static_cast<std::uint8_t>(kRecordTextBytes + 4), 0x00});
+  std::vector<std::uint8_t> text(kRecordTextBytes, 0x00);
+  std::copy_n(c.record->text.begin(), std::min(c.record->text.size(), kRecordTextBytes), text.begin());
+  b.insert(b.end(), text.begin(), text.end());
+  const std::uint16_t s = c.record->protected_start;
+  const std::uint16_t l = c.record->protected_length;
+  b.insert(b.end(), {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s >> 8),
+                     static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l >> 8), kAck});
+  return b;
+}
+
+void Engine::OnBoot(const Frame& frame) {
+  ControllerState& c = Current();
+  LogEntry entry;
+  entry.controller = active_;
+  entry.kind = LogKind::kBoot;
+  entry.command = frame.command;
+  entry.length = static_cast<std::uint32_t>(frame.data.size());
+  entry.data = frame.data;
+  entry.problem = frame.problem;
+  if (frame.Ok() && frame.command == kBootAccess) {
+    c.access_granted = frame.data == c.config.access_token;
+    entry.note = c.access_granted ? "access granted" : "wrong token";
+  }
+  const bool hand_over = frame.Ok() && frame.command == kBootHandOver && c.access_granted;
+  log_.push_back(std::move(entry));
+  if (!hand_over) return;
+  c.access_granted = false;
+  if (c.config.hand_over == HandOver::kAfterBootFrames && c.fix_written) HandOver();
+}
+
+int Engine::IndexFor(LogKind kind, std::uint32_t address) {
+  const bool resend = have_last_ && !last_accepted_ && kind == last_kind_ && address == last_address_;
+  const int index = resend ? last_index_ : next_index_++;
+  have_last_ = true;
+  last_kind_ = kind;
+  last_address_ = address;
+  last_index_ = index;
+  return index;
+}
+
+const Failure* Engine::FailureFor(Failure::Kind kind, int index) const {
+  for (const Failure& f : config_.failures)
+    if (f.kind == kind && (index < 0 || f.frame == index)) return &f;
+  return nullptr;
+}
+
+void Engine::OnBlock(Frame frame, std::vector<Output>& out) {
+  ControllerState& c = Current();
+  LogEntry entry;
+  entry.controller = active_;
+  entry.kind = frame.kind == FrameKind::kEeprom ? LogKind::kEeprom : LogKind::kProgram;
+  entry.address = frame.address;
+  entry.length = frame.kind == FrameKind::kEeprom ? 1 : frame.declared_length;
+  entry.data = frame.data;
+  entry.problem = frame.problem;
+  if (c.phase == Phase::kWaiting) {
+    entry.kind = LogKind::kOther;
+    entry.note = "before any identity";
+    log_.push_back(std::move(entry));
+    return;
+  }
+  if (frame.problem == FrameProblem::kTooLong) {
+    entry.kind = LogKind::kOther;
+    entry.note = "length beyond the block size; line resyncs after a pause";
+    log_.push_back(std::move(entry));
+    return;
+  }
+  c.phase = Phase::kProgramming;
+  reader_.SetBootFramesAllowed(false);
+  if (entry.kind == LogKind::kProgram && frame.address == c.config.layout.ApplicationLimit()) entry.kind = LogKind::kFix;
+  entry.frame_index = IndexFor(entry.kind, entry.address);
+  const int arrival = arrivals_[entry.frame_index]++;
+
+  const Failure* silent = FailureFor(Failure::Kind::kSilent, entry.frame_index);
+  if (silent && arrival < silent->count) {
+    entry.note = "silent (failure mode)";
+    last_accepted_ = false;
+    log_.push_back(std::move(entry));
+    return;
+  }
+  const Failure* refuse = FailureFor(Failure::Kind::kRefuse, entry.frame_index);
+  char answer = 0;
+  if (refuse && arrival < refuse->count) {
+    entry.note = "refused (failure mode)";
+    answer = 'N';
+  } else {
+    answer = Store(entry, frame);
+  }
+  entry.answer = answer;
+  last_accepted_ = answer == 'K';
+
+  Output reply{{static_cast<std::uint8_t>(answer)}, LineMicros(1), false};
+  if (answer == 'K' && config_.timing.enabled) reply.delay_us += config_.timing.write_ms * 1000LL;
+  const Failure* late = FailureFor(Failure::Kind::kLate, entry.frame_index);
+  if (late && arrival == 0) reply.delay_us += late->delay_ms * 1000LL;
+  const Failure* close = FailureFor(Failure::Kind::kCloseAfter, entry.frame_index);
+  if (close && answer == 'K') {
+    reply.close_line = true;
+    closed_ = true;
+    entry.note = "line closed after this frame (failure mode)";
+  }
+  log_.push_back(std::move(entry));
+  out.push_back(std::move(reply));
+}
+
+// Checks and writes one program, fix or EEPROM frame; the answer to send.
+char Engine::Store(LogEntry& entry, const Frame& frame) {
+  ControllerState& c = Current();
+  if (!frame.Ok()) {
+    entry.note = frame.problem == FrameProblem::kBadEepromTail ? "bad EEPROM frame" : "bad checksum";
+    return 'N';
+  }
+  if (entry.kind == LogKind::kEeprom) {
+    c.memory.WriteEeprom(static_cast<std::uint8_t>(frame.address), frame.data[0]);
+    return 'K';
+  }
+  const MemoryLayout& layout = c.config.layout;
+  const std::uint32_t units = (frame.declared_length + layout.address_unit - 1) / layout.address_unit;
+  const std::uint32_t limit = layout.ApplicationLimit();
+  const bool fits = entry.kind == LogKind::kFix ? units <= layout.BlockUnits()
+                                                : frame.address + units <= limit;
+  if (!fits) {
+    entry.note = "outside the application area";
+    return 'N';
+  }
+  std::vector<std::uint8_t> plain = frame.data;
+  if (!c.config.plain) ApplyBlockKey(plain, frame.address, c.config.key_constant);
+  if (!c.memory.WriteProgram(frame.address, plain)) {
+    entry.note = "outside program memory";
+    return 'N';
+  }
+  if (entry.kind == LogKind::kFix) c.fix_written = true;
+  return 'K';
+}
+
+}  // namespace orvanel::devsim
