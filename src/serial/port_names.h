@@ -12,9 +12,18 @@ inline constexpr const char* kProgramName = "orvanel";
 inline constexpr const char* kPortMapEnv = "ORVANEL_PORT_MAP";
 
 std::string ComName(int index);  // "COM<index+1>"
-// Parses "COM<k>" (any case) to index k-1; -1 when it is not such a name.
+// Parses "COM<k>" (any case, k from 1 to 999 without leading zeros) to index
+// k-1; -1 when it is not such a name.
 int ComIndexFromName(const std::string& name);
+
+// The fixed table, as plain text on every platform: "ttyUSB3" <-> index 35.
+// Index of a tty name ("ttyS0", "ttyUSB3", "ttyACM31"); -1 when not in the table.
+int FixedTableIndex(const std::string& ttyName);
+// The tty name of an index ("ttyS0" for 0); empty when the table has none.
+std::string FixedTableTtyName(int index);
+
 // $ORVANEL_PORT_MAP, else $XDG_RUNTIME_DIR/orvanel/ports, else /tmp/orvanel-<uid>/ports.
+// Empty on Windows, which has no port map.
 std::string PortMapDirectory();
 // Device path for an index: port-map entry first, then the fixed table; empty if none.
 std::string DevicePathForIndex(int index);

@@ -1,0 +1,15 @@
+// Index to device path on Windows: the COM device itself; there is no port map.
+#include "serial/port_names.h"
+
+namespace orvanel {
+
+std::string PortMapDirectory() { return std::string(); }
+
+std::string DevicePathForIndex(int index) { return DevicePathForIndex(index, std::string()); }
+
+std::string DevicePathForIndex(int index, const std::string& /*portMapDirectory*/) {
+  if (index < 0) return std::string();
+  return "\\\\.\\" + ComName(index);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,220 @@
+// SerialDevice over a POSIX tty: raw termios, non-blocking reads, exclusive
+// access and modem lines by ioctl.
+//
+// Differences from the Win32 device that callers may notice:
+// - No queue sizes: the kernel's tty buffers are fixed (no SetupComm twin).
+// - VMIN=0/VTIME=0 plus O_NONBLOCK are the read time-outs, set with the line
+//   settings, so the time-out error box never shows here.
+// - Stop-bit code 1 (one and a half) does not exist in termios: two are used.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
+#include <cerrno>
+#include <chrono>
+
+#include "serial/line_settings_posix.h"
+#include "serial/serial_device.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr unsigned kMbOk = 0;
+constexpr long kWriteMsPerByte = 10;
+constexpr long kWriteConstantMs = 1000;
+
+// Every OS error of an open lands here.
+OpenFailure FailureFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+      return OpenFailure::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+      return OpenFailure::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return OpenFailure::Busy;
+    case ENOTTY:
+    case EINVAL:
+      return OpenFailure::Configuration;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
+// USB adapters otherwise hold input for up to 16 ms; other ttys refuse, which is fine.
+void RequestLowLatency(int fd) {
+#ifdef ASYNC_LOW_LATENCY
+  serial_struct serial{};
+  if (ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+  serial.flags |= ASYNC_LOW_LATENCY;
+  ioctl(fd, TIOCSSERIAL, &serial);
+#else
+  (void)fd;
+#endif
+}
+
+long MsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<long>(left.count()) : 0;
+}
+
+bool IsLineGoneError(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
+class PosixSerialDevice final : public SerialDevice {
+ public:
+  explicit PosixSerialDevice(int fd) : fd_(fd) {}
+  ~PosixSerialDevice() override {
+    if (exclusive_) ioctl(fd_, TIOCNXCL);  // a pty keeps the flag past our close otherwise
+    close(fd_);                            // also drops the flock
+  }
+  PosixSerialDevice(const PosixSerialDevice&) = delete;
+  PosixSerialDevice& operator=(const PosixSerialDevice&) = delete;
+
+  bool Write(const std::uint8_t* bytes, std::size_t count) override;
+  long Read(std::uint8_t* buffer, std::size_t capacity) override;
+  bool WaitReadable(int timeoutMs) override;
+  bool Flush() override { return tcdrain(fd_) == 0; }
+  void SetDtr(bool on) override { SetModemBit(TIOCM_DTR, on); }
+  void SetRts(bool on) override { SetModemBit(TIOCM_RTS, on); }
+  bool LineLost() const override { return lost_; }
+  // flock holds off a second open even by root, whom TIOCEXCL lets through.
+  int TakeExclusive();
+
+ private:
+  // A pseudo-terminal refuses modem lines (ENOTTY/EINVAL): nothing to drive there.
+  void SetModemBit(int bit, bool on) { ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit); }
+  bool HungUp();
+  bool WaitWritable(long timeoutMs);
+
+  int fd_;
+  bool lost_ = false;
+  bool exclusive_ = false;
+};
+
+int PosixSerialDevice::TakeExclusive() {
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno;
+  if (ioctl(fd_, TIOCEXCL) != 0) return errno;
+  exclusive_ = true;
+  return 0;
+}
+
+bool PosixSerialDevice::HungUp() {
+  pollfd entry{fd_, POLLIN, 0};
+  if (poll(&entry, 1, 0) <= 0) return false;
+  return (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+long PosixSerialDevice::Read(std::uint8_t* buffer, std::size_t capacity) {
+  if (lost_) return -1;
+  if (capacity == 0) return 0;
+  const ssize_t got = read(fd_, buffer, capacity);
+  if (got > 0) return static_cast<long>(got);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+  // An empty read is either "nothing yet" or a hang-up; poll tells them apart.
+  if (got == 0 && !HungUp()) return 0;
+  lost_ = true;
+  return -1;
+}
+
+bool PosixSerialDevice::WaitReadable(int timeoutMs) {
+  if (lost_) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pollfd entry{fd_, POLLIN, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(MsLeft(deadline)));
+    if (ready > 0) return true;  // data, or a hang-up that the next read reports
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool PosixSerialDevice::WaitWritable(long timeoutMs) {
+  pollfd entry{fd_, POLLOUT, 0};
+  const int ready = poll(&entry, 1, static_cast<int>(timeoutMs));
+  if (ready < 0) return errno == EINTR;
+  return ready > 0 && (entry.revents & POLLOUT) != 0;
+}
+
+bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+  if (lost_) return false;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(kWriteConstantMs + kWriteMsPerByte * static_cast<long>(count));
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t put = write(fd_, bytes + done, count - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN) {
+      if (IsLineGoneError(errno)) lost_ = true;
+      return false;
+    }
+    const long left = MsLeft(deadline);
+    if (left == 0 || !WaitWritable(left)) return false;
+  }
+  return true;
+}
+
+void ShowConfigurationError(const ErrorBoxFn& errorBox) {
+  if (errorBox) errorBox("Unable to configure the serial port", "Error", kMbOk);
+}
+
+}  // namespace
+
+const char* OpenFailureText(OpenFailure failure) {
+  switch (failure) {
+    case OpenFailure::None: return "no failure";
+    case OpenFailure::NoSuchDevice: return "no such device";
+    case OpenFailure::PermissionDenied: return "permission denied (is the user in the dialout group?)";
+    case OpenFailure::Busy: return "busy: another program holds the port";
+    case OpenFailure::Configuration: return "the device refused the line settings";
+    case OpenFailure::Other: return "the port could not be opened";
+  }
+  return "the port could not be opened";
+}
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
+                                               OpenFailure& failure, const ErrorBoxFn& errorBox) {
+  failure = OpenFailure::None;
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure = FailureFromErrno(errno);
+    return nullptr;
+  }
+  // From here on the device owns fd, so every early return closes it.
+  auto device = std::make_unique<PosixSerialDevice>(fd);
+  if (const int error = device->TakeExclusive(); error != 0) {
+    failure = FailureFromErrno(error);
+    return nullptr;
+  }
+  tcdrain(fd);
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) {
+    failure = FailureFromErrno(errno);
+    return nullptr;
+  }
+  if (!ApplyLineSettings(tio, settings) || tcsetattr(fd, TCSANOW, &tio) != 0) {
+    failure = OpenFailure::Configuration;
+    ShowConfigurationError(errorBox);
+    return nullptr;
+  }
+  RequestLowLatency(fd);
+  return device;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,177 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "serial/serial_device.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr DWORD kInputQueueBytes = 32768;
+constexpr DWORD kOutputQueueBytes = 9216;
+constexpr DWORD kWaitStepMs = 2;
+constexpr unsigned kMbOk = MB_OK;
+
+// The one place where a Windows error becomes an open failure. A COM port
+// that another program holds answers ERROR_ACCESS_DENIED, so that is Busy.
+OpenFailure FailureFromError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+      return OpenFailure::NoSuchDevice;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+      return OpenFailure::Busy;
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return OpenFailure::PermissionDenied;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
+class Win32SerialDevice : public SerialDevice {
+ public:
+  explicit Win32SerialDevice(HANDLE handle) : handle_(handle) {}
+  Win32SerialDevice(const Win32SerialDevice&) = delete;
+  Win32SerialDevice& operator=(const Win32SerialDevice&) = delete;
+  ~Win32SerialDevice() override { CloseHandle(handle_); }
+
+  HANDLE Handle() const { return handle_; }
+
+  bool Write(const std::uint8_t* bytes, std::size_t count) override {
+    DWORD written = 0;
+    return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) != 0;
+  }
+
+  long Read(std::uint8_t* buffer, std::size_t capacity) override {
+    if (capacity == 0) return 0;
+    DWORD got = 0;
+    if (ReadFile(handle_, buffer, static_cast<DWORD>(capacity), &got, nullptr) == 0) {
+      lost_ = true;
+      return -1;
+    }
+    return static_cast<long>(got);
+  }
+
+  // Polls the driver's input count; bounded by the timeout, short steps.
+  bool WaitReadable(int timeoutMs) override {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
+    for (;;) {
+      DWORD errors = 0;
+      COMSTAT status{};
+      if (ClearCommError(handle_, &errors, &status) == 0) {
+        lost_ = true;
+        return true;  // the next read reports the loss
+      }
+      if (status.cbInQue > 0) return true;
+      const ULONGLONG now = GetTickCount64();
+      if (now >= deadline) return false;
+      Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kWaitStepMs, deadline - now)));
+    }
+  }
+
+  bool Flush() override { return FlushFileBuffers(handle_) != 0; }
+  void SetDtr(bool on) override { EscapeCommFunction(handle_, on ? SETDTR : CLRDTR); }
+  void SetRts(bool on) override { EscapeCommFunction(handle_, on ? SETRTS : CLRRTS); }
+  bool LineLost() const override { return lost_; }
+
+ private:
+  HANDLE handle_;
+  bool lost_ = false;
+};
+
+// Only the fields the protocol depends on change; the rest stay as the driver reported them.
+void ConfigureDcb(DCB& dcb, const LineSettings& settings) {
+  dcb.BaudRate = settings.baudRate;
+  dcb.fBinary = TRUE;
+  dcb.fParity = FALSE;
+  dcb.fOutxCtsFlow = FALSE;
+  dcb.fOutxDsrFlow = FALSE;
+  dcb.fDtrControl = DTR_CONTROL_DISABLE;
+  dcb.fDsrSensitivity = FALSE;
+  dcb.fTXContinueOnXoff = FALSE;
+  dcb.fOutX = FALSE;
+  dcb.fInX = FALSE;
+  dcb.fErrorChar = FALSE;
+  dcb.fNull = FALSE;
+  dcb.fRtsControl = RTS_CONTROL_DISABLE;
+  dcb.fAbortOnError = FALSE;
+  dcb.ByteSize = settings.dataBits;
+  dcb.Parity = settings.parityCode;
+  dcb.StopBits = settings.stopBitCode;
+}
+
+bool ApplyTimeouts(HANDLE handle) {
+  COMMTIMEOUTS timeouts{};
+  if (GetCommTimeouts(handle, &timeouts) == 0) return false;
+  // Reads return at once with whatever is buffered.
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 0;
+  timeouts.WriteTotalTimeoutMultiplier = 10;
+  timeouts.WriteTotalTimeoutConstant = 1000;
+  return SetCommTimeouts(handle, &timeouts) != 0;
+}
+
+void ShowError(const ErrorBoxFn& errorBox, const char* text) {
+  if (errorBox) errorBox(text, "Error", kMbOk);
+}
+
+}  // namespace
+
+const char* OpenFailureText(OpenFailure failure) {
+  switch (failure) {
+    case OpenFailure::None: return "no failure";
+    case OpenFailure::NoSuchDevice: return "no such device";
+    case OpenFailure::PermissionDenied: return "permission denied";
+    case OpenFailure::Busy: return "busy: another program holds the port";
+    case OpenFailure::Configuration: return "the device refused the line settings";
+    case OpenFailure::Other: return "the port could not be opened";
+  }
+  return "the port could not be opened";
+}
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
+                                               OpenFailure& failure, const ErrorBoxFn& errorBox) {
+  failure = OpenFailure::None;
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    failure = FailureFromError(GetLastError());
+    return nullptr;
+  }
+  // Owns the handle from here: every early return below closes it.
+  auto device = std::make_unique<Win32SerialDevice>(handle);
+  FlushFileBuffers(handle);
+
+  DCB dcb{};
+  dcb.DCBlength = sizeof(DCB);
+  if (GetCommState(handle, &dcb) == 0) {  // not a serial device: closed silently
+    failure = OpenFailure::Configuration;
+    return nullptr;
+  }
+  ConfigureDcb(dcb, settings);
+  if (SetCommState(handle, &dcb) == 0) {
+    failure = OpenFailure::Configuration;
+    ShowError(errorBox, "Unable to configure the serial port");
+    return nullptr;
+  }
+  if (SetupComm(handle, kInputQueueBytes, kOutputQueueBytes) == 0) {
+    failure = OpenFailure::Configuration;
+    return nullptr;
+  }
+  if (!ApplyTimeouts(handle)) {
+    failure = OpenFailure::Configuration;
+    ShowError(errorBox, "Unable to set the time-out parameters");
+    return nullptr;
+  }
+  return device;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,147 @@
+// The Linux device source over a fake sysfs tree and port map.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "serial/port_discovery.h"
+#include "serial/port_source_linux.h"
+#include "serial/temp_dir.h"
+
+namespace orvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeSysfs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(root.path().empty());
+    roots.sysClassTty = root.path() + "/sys/class/tty";
+    roots.portMapDirectory = root.path() + "/ports";
+    fs::create_directories(roots.sysClassTty);
+    fs::create_directories(roots.portMapDirectory);
+  }
+
+  void Write(const std::string& relative, const std::string& text) {
+    const fs::path path = root.path() + "/" + relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text << "\n";
+  }
+
+  // /sys/class/tty/<tty> with device -> <deviceDir> (made under sys/devices).
+  void AddTty(const std::string& tty, const std::string& deviceDir, const std::string& driver = "") {
+    const fs::path device = root.path() + "/sys/devices/" + deviceDir;
+    fs::create_directories(device);
+    fs::create_directories(roots.sysClassTty + "/" + tty);
+    fs::create_symlink(device, roots.sysClassTty + "/" + tty + "/device");
+    if (driver.empty()) return;
+    const fs::path driverDir = root.path() + "/sys/bus/drivers/" + driver;
+    fs::create_directories(driverDir);
+    fs::create_symlink(driverDir, device / "driver");
+  }
+
+  void MapEntry(const std::string& name, const std::string& target) {
+    fs::create_symlink(target, roots.portMapDirectory + "/" + name);
+  }
+
+  std::vector<PortDevice> Snapshot() {
+    auto source = MakeLinuxPortSource(roots);
+    auto list = source->OpenList();
+    std::vector<PortDevice> devices;
+    EXPECT_TRUE(source->BeginListing());
+    for (std::uint32_t i = 0;; ++i) {
+      auto device = list->DeviceAt(i);
+      if (!device) break;
+      devices.push_back(*device);
+    }
+    source->EndListing();
+    EXPECT_TRUE(list->Close());
+    EXPECT_FALSE(list->Close());
+    return devices;
+  }
+
+  testing::TempDir root;
+  LinuxPortRoots roots;
+};
+
+std::vector<std::string> Names(const std::vector<PortDevice>& devices) {
+  std::vector<std::string> names;
+  for (const auto& device : devices) names.push_back(device.portName + " = " + device.friendlyName);
+  return names;
+}
+
+TEST_F(FakeSysfs, PortMapFirstThenRealDevicesInComOrder) {
+  AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3", "ftdi_sio");
+  Write("sys/devices/usb1/1-1/product", "FT232R USB UART");
+  Write("sys/devices/usb1/1-1/manufacturer", "FTDI");
+  AddTty("ttyACM0", "usb1/1-2/1-2:1.0", "cdc_acm");
+  AddTty("ttyS0", "platform/serial8250/tty/ttyS0", "serial8250");
+  Write("sys/class/tty/ttyS0/type", "4");
+  AddTty("ttyS1", "platform/serial8250/tty/ttyS1", "serial8250");
+  Write("sys/class/tty/ttyS1/type", "0");                   // no UART answers there
+  fs::create_directories(roots.sysClassTty + "/tty0");      // virtual console: no device
+  AddTty("ttyUSB40", "usb1/1-3/1-3:1.0/ttyUSB40");          // outside the table
+  AddTty("ttyAMA0", "platform/uart");                        // outside the table
+  MapEntry("COM9", "/dev/null");
+  MapEntry("COM2", "/dev/null");
+  MapEntry("COM7", root.path() + "/gone");                   // dangling
+  MapEntry("notes", "/dev/null");
+  MapEntry("com3", "/dev/null");                             // the resolver only knows COM3
+
+  EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{
+                                   "COM2 = /dev/null (port map)",
+                                   "COM9 = /dev/null (port map)",
+                                   "COM1 = serial8250 (/dev/ttyS0)",
+                                   "COM36 = FTDI FT232R USB UART (/dev/ttyUSB3)",
+                                   "COM65 = cdc_acm (/dev/ttyACM0)",
+                               }));
+}
+
+TEST_F(FakeSysfs, MapEntryShadowsTheTableDeviceOfItsName) {
+  AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3", "ftdi_sio");
+  MapEntry("COM36", "/dev/null");
+  EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{"COM36 = /dev/null (port map)"}));
+}
+
+TEST_F(FakeSysfs, FriendlyNameFallsBackToProductThenTtyName) {
+  AddTty("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0");
+  Write("sys/devices/usb1/1-1/product", "CP2102 USB to UART");
+  AddTty("ttyUSB1", "usb1/1-4/1-4:1.0/ttyUSB1");
+  Write("sys/devices/usb1/1-4/product", "Acme Bridge");
+  Write("sys/devices/usb1/1-4/manufacturer", "Acme");
+  AddTty("ttyACM1", "virtual/acm");
+  EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{
+                                   "COM33 = CP2102 USB to UART (/dev/ttyUSB0)",
+                                   "COM34 = Acme Bridge (/dev/ttyUSB1)",
+                                   "COM66 = ttyACM1 (/dev/ttyACM1)",
+                               }));
+}
+
+TEST_F(FakeSysfs, MissingRootsGiveAnEmptyList) {
+  roots.sysClassTty = root.path() + "/nowhere";
+  roots.portMapDirectory = root.path() + "/nowhere-either";
+  EXPECT_TRUE(Snapshot().empty());
+}
+
+TEST_F(FakeSysfs, DiscoveryListsTheSourceThroughTheCallerFields) {
+  AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3");
+  Write("sys/devices/usb1/1-1/product", "FT232R USB UART");
+  MapEntry("COM2", "/dev/null");
+  PortDiscovery discovery(MakeLinuxPortSource(roots));
+  auto list = discovery.PortListOpen();
+  char port[kPortFieldSize];
+  char friendly[kPortFieldSize];
+  ASSERT_EQ(discovery.PortListNext(list.get(), port, friendly), 1);
+  EXPECT_STREQ(port, "COM2");
+  ASSERT_EQ(discovery.PortListNext(list.get(), port, friendly), 1);
+  EXPECT_STREQ(port, "COM36");
+  EXPECT_STREQ(friendly, "FT232R USB UART (/dev/ttyUSB3)");
+  EXPECT_EQ(discovery.PortListNext(list.get(), port, friendly), 0);
+  EXPECT_EQ(discovery.PortListClose(std::move(list)), 1);
+}
+
+}  // namespace
+}  // namespace orvanel
