@@ -1,0 +1,226 @@
+// The Win32 serial backend. The line tests need a COM port that loops back
+// what is written: scripts/windows-tests maps one (ORVANEL_TEST_COM, e.g.
+// COM5) onto a pseudo-terminal through Wine's dosdevices.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "serial/port_driver.h"
+#include "serial/port_names.h"
+#include "serial/serial_device.h"
+
+namespace orvanel {
+namespace {
+
+struct BoxCall {
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+class ErrorBoxRecorder {
+ public:
+  ErrorBoxFn Fn() {
+    return [this](const std::string& text, const std::string& caption, unsigned flags) {
+      calls.push_back({text, caption, flags});
+      return IDOK;
+    };
+  }
+  std::vector<BoxCall> calls;
+};
+
+std::string TestPortName() {
+  const char* name = std::getenv("ORVANEL_TEST_COM");
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+TEST(PortPathsWin32, IndexNamesTheComDevice) {
+  EXPECT_EQ(DevicePathForIndex(0), "\\\\.\\COM1");
+  EXPECT_EQ(DevicePathForIndex(4), "\\\\.\\COM5");
+  EXPECT_EQ(DevicePathForIndex(256), "\\\\.\\COM257");
+  EXPECT_EQ(DevicePathForIndex(-1), "");
+  EXPECT_EQ(PortMapDirectory(), "");
+}
+
+TEST(SerialDeviceWin32, AbsentPortIsNoSuchDeviceWithoutABox) {
+  ErrorBoxRecorder boxes;
+  OpenFailure failure = OpenFailure::None;
+  auto device = OpenSerialDevice("\\\\.\\COM251", LineSettings{}, failure, boxes.Fn());
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(failure, OpenFailure::NoSuchDevice);
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
+class LoopbackPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name_ = TestPortName();
+    if (name_.empty()) GTEST_SKIP() << "ORVANEL_TEST_COM not set (scripts/windows-tests sets it)";
+    path_ = "\\\\.\\" + name_;
+  }
+
+  std::unique_ptr<SerialDevice> Open(const LineSettings& settings = LineSettings{}) {
+    OpenFailure failure = OpenFailure::Other;
+    auto device = OpenSerialDevice(path_, settings, failure, boxes_.Fn());
+    EXPECT_EQ(failure, device ? OpenFailure::None : failure);
+    return device;
+  }
+
+  // What the driver now holds for the line, read through a second handle
+  // (Wine does not enforce share mode 0, Windows would refuse it).
+  DCB CurrentState() {
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    HANDLE other = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (other == INVALID_HANDLE_VALUE) return dcb;
+    GetCommState(other, &dcb);
+    CloseHandle(other);
+    return dcb;
+  }
+
+  // Reads until count bytes came or the bounded wait gave up.
+  static std::vector<std::uint8_t> ReadBytes(SerialDevice& device, std::size_t count) {
+    std::vector<std::uint8_t> got;
+    std::uint8_t buffer[3072];
+    while (got.size() < count && device.WaitReadable(3000)) {
+      const long n = device.Read(buffer, sizeof(buffer));
+      if (n <= 0) break;
+      got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+  }
+
+  std::string name_;
+  std::string path_;
+  ErrorBoxRecorder boxes_;
+};
+
+TEST_F(LoopbackPort, OpensWithTheProtocolLineSettings) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  const DCB dcb = CurrentState();
+  EXPECT_EQ(dcb.BaudRate, 115200u);
+  EXPECT_EQ(dcb.ByteSize, 8);
+  EXPECT_EQ(dcb.Parity, NOPARITY);
+  EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+  EXPECT_FALSE(dcb.fOutxCtsFlow);
+  EXPECT_FALSE(dcb.fOutX);
+  EXPECT_FALSE(dcb.fInX);
+  EXPECT_TRUE(boxes_.calls.empty());
+}
+
+TEST_F(LoopbackPort, OtherLineSettingsReachTheDriver) {
+  // A Linux pseudo-terminal keeps 8 data bits and no parity whatever is
+  // asked, so only the baud rate and the stop bits can show here.
+  LineSettings settings;
+  settings.baudRate = 9600;
+  settings.stopBitCode = ONESTOPBIT;
+  auto device = Open(settings);
+  ASSERT_NE(device, nullptr);
+  const DCB dcb = CurrentState();
+  EXPECT_EQ(dcb.BaudRate, 9600u);
+  EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+}
+
+TEST_F(LoopbackPort, ReadRightAfterOpenReturnsNothingAtOnce) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  std::uint8_t buffer[16];
+  EXPECT_EQ(device->Read(buffer, sizeof(buffer)), 0);
+  EXPECT_FALSE(device->WaitReadable(50));
+  EXPECT_FALSE(device->LineLost());
+}
+
+TEST_F(LoopbackPort, WrittenBytesComeBack) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  std::vector<std::uint8_t> frame(300);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 7);
+  ASSERT_TRUE(device->Write(frame.data(), frame.size()));
+  EXPECT_TRUE(device->Flush());
+  EXPECT_EQ(ReadBytes(*device, frame.size()), frame);
+  EXPECT_FALSE(device->LineLost());
+}
+
+TEST_F(LoopbackPort, ModemLinesCanBeDrivenWithoutHarm) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  // A pseudo-terminal has no modem lines; the calls must still be harmless.
+  device->SetDtr(false);
+  device->SetRts(false);
+  device->SetDtr(true);
+  device->SetRts(true);
+  const std::uint8_t byte = 0x55;
+  ASSERT_TRUE(device->Write(&byte, 1));
+  EXPECT_EQ(ReadBytes(*device, 1), std::vector<std::uint8_t>{0x55});
+}
+
+TEST_F(LoopbackPort, RefusedLineSettingsShowTheConfigurationBox) {
+  LineSettings settings;
+  settings.dataBits = 9;  // no UART has nine data bits
+  OpenFailure failure = OpenFailure::None;
+  auto device = OpenSerialDevice(path_, settings, failure, boxes_.Fn());
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(failure, OpenFailure::Configuration);
+  ASSERT_EQ(boxes_.calls.size(), 1u);
+  EXPECT_EQ(boxes_.calls[0].text, "Unable to configure the serial port");
+  EXPECT_EQ(boxes_.calls[0].caption, "Error");
+  EXPECT_EQ(boxes_.calls[0].flags, static_cast<unsigned>(MB_OK));
+  // The refused open closed its handle: the port opens again at once.
+  EXPECT_NE(Open(), nullptr);
+}
+
+TEST_F(LoopbackPort, ReopeningAfterCloseWorks) {
+  for (int round = 0; round < 3; ++round) {
+    auto device = Open();
+    ASSERT_NE(device, nullptr) << "round " << round;
+    const std::uint8_t byte = static_cast<std::uint8_t>(0xA0 + round);
+    ASSERT_TRUE(device->Write(&byte, 1));
+    EXPECT_EQ(ReadBytes(*device, 1), std::vector<std::uint8_t>{byte});
+  }
+}
+
+// The port table as the protocol drives it: index -> "\\.\COM<n+1>" -> this backend.
+TEST_F(LoopbackPort, PortTableOpensTheComPortByIndex) {
+  const int index = ComIndexFromName(name_);
+  ASSERT_GE(index, 0);
+  PortDriver driver;
+  ASSERT_NE(driver.PortOpen(index, 115200, 0, 2, 8, 0), nullptr);
+  EXPECT_EQ(driver.LastOpenPath(index), path_);
+  driver.PortSetModemLines(index, true);
+  EXPECT_EQ(driver.PortFlush(index), 0);
+  const std::uint8_t search[] = {0x7F, 0x00, 0xFF};
+  ASSERT_NE(driver.PortWrite(index, search, sizeof(search)), 0);
+  std::vector<std::uint8_t> got;
+  std::uint8_t buffer[3072];
+  while (got.size() < sizeof(search) && driver.PortWaitInput(index, 3000)) {
+    const std::size_t n = driver.PortRead(index, buffer, sizeof(buffer));
+    got.insert(got.end(), buffer, buffer + n);
+  }
+  EXPECT_EQ(got, std::vector<std::uint8_t>(search, search + sizeof(search)));
+  driver.PortClose(index);
+  EXPECT_EQ(driver.PortFlush(index), -2);
+  EXPECT_EQ(driver.PortWrite(index, search, sizeof(search)), 0);
+}
+
+// Half-duplex: the loopback plays the transceiver's echo, which the write
+// reads back and drops.
+TEST_F(LoopbackPort, HalfDuplexWriteSwallowsItsEcho) {
+  const int index = ComIndexFromName(name_);
+  ASSERT_GE(index, 0);
+  PortDriver driver;
+  ASSERT_NE(driver.PortOpen(index, 115200, 0, 2, 8, 1), nullptr);
+  const std::uint8_t frame[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_NE(driver.PortWrite(index, frame, sizeof(frame)), 0);
+  EXPECT_FALSE(driver.PortWaitInput(index, 200));
+  std::uint8_t buffer[16];
+  EXPECT_EQ(driver.PortRead(index, buffer, sizeof(buffer)), 0u);
+}
+
+}  // namespace
+}  // namespace orvanel

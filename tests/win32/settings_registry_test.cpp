@@ -1,0 +1,107 @@
+// The registry backend of the port setting, on a key of this test process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/settings_backend.h"
+#include "shell/settings_store.h"
+
+namespace orvanel {
+namespace {
+
+class RegistrySettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent_ = "Software\\OrvanelTests\\" + std::to_string(GetCurrentProcessId());
+    keyPath_ = parent_ + "\\Port\\";
+    backend_ = MakeSettingsBackend();
+  }
+  void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, parent_.c_str()); }
+
+  // Stores a value the way another program might have left it.
+  void StoreRaw(DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (parent_ + "\\Port").c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "com", 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
+  std::string parent_;
+  std::string keyPath_;
+  std::unique_ptr<SettingsBackend> backend_;
+};
+
+TEST_F(RegistrySettings, MissingKeyReadsEmptyAndIsNotCreated) {
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "");
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, parent_.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistrySettings, WriteCreatesTheKeyAndReadsBack) {
+  ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "11"));
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "11");
+  ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "-1"));
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "-1");
+  EXPECT_EQ(backend_->ReadString(keyPath_, "other"), "");
+}
+
+TEST_F(RegistrySettings, StoredAsPlainStringValue) {
+  ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "2"));
+  char data[16] = {};
+  DWORD size = sizeof(data);
+  DWORD type = 0;
+  ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, (parent_ + "\\Port").c_str(), "com", RRF_RT_ANY,
+                         &type, data, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_STREQ(data, "2");
+  EXPECT_EQ(size, 2u);  // the text and its terminator
+}
+
+TEST_F(RegistrySettings, ValueOfAnotherTypeReadsEmpty) {
+  const DWORD number = 3;
+  StoreRaw(REG_DWORD, &number, sizeof(number));
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "");
+  StoreRaw(REG_BINARY, "3\0", 2);
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "");
+}
+
+TEST_F(RegistrySettings, StringWithoutTerminatorReadsWhole) {
+  StoreRaw(REG_SZ, "12", 2);
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "12");
+  StoreRaw(REG_SZ, "", 0);
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "");
+}
+
+TEST_F(RegistrySettings, KeyPathSeparatorsDoNotMatter) {
+  ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "4"));
+  EXPECT_EQ(backend_->ReadString(parent_ + "\\Port", "com"), "4");
+  EXPECT_EQ(backend_->ReadString("\\" + parent_ + "\\Port\\", "com"), "4");
+}
+
+// The store on the registry: each variant has its own key. A value name of
+// this process keeps a developer's real port setting untouched.
+TEST(RegistrySettingsStore, VariantsKeepSeparateValues) {
+  const std::string name = "com_test_" + std::to_string(GetCurrentProcessId());
+  WriteSetting(name, "0", 0);
+  WriteSetting(name, "2", 2);
+  EXPECT_EQ(ReadSetting(name, 0), "0");
+  EXPECT_EQ(ReadSetting(name, 1), "");
+  EXPECT_EQ(ReadSetting(name, 2), "2");
+  for (int variant : {0, 2}) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath(variant), 0, KEY_SET_VALUE, &key) ==
+        ERROR_SUCCESS) {
+      RegDeleteValueA(key, name.c_str());
+      RegCloseKey(key);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvanel
