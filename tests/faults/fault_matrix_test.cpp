@@ -82,7 +82,9 @@ TEST(FaultMatrix, EachFaultEndsInItsOutcome) {
     EXPECT_EQ(outcome.code, row.outcome == std::string(kOk) ? 1 : 0);
     EXPECT_EQ(AcceptedFrames(rig), row.framesAccepted);
     EXPECT_FALSE(rig.presenter.busy);
-    if (row.memoryComplete) EXPECT_EQ(rig.MemoryMismatch("c1_default.hex", 0, 4), "");
+    if (row.memoryComplete) {
+      EXPECT_EQ(rig.MemoryMismatch("c1_default.hex", 0, 4), "");
+    }
   }
 }
 

@@ -1,0 +1,230 @@
+// orvanel-cli against the simulated device: every end of a run gives its
+// texts and its exit code.
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "device_fixture.h"
+#include "exit_codes.h"
+#include "hex_reader.h"
+#include "memory_model.h"
+#include "protocol/board_names.h"
+
+namespace orvanel::cli {
+namespace {
+
+struct VariantCase {
+  const char* variant;
+  std::uint8_t searchByte;
+  const char* successLine;
+};
+
+TEST_F(CliDeviceTest, EachVariantProgramsTheDeviceWithItsSearchByteAndSuccessText) {
+  const VariantCase cases[] = {
+      {"updater", 0xC2, " Program Ok "},
+      {"loader", 0xC2, "Successfully updated"},  // the test set's identity sets no search flag
+      {"upgrade", 0xC5, "Program OK"},
+  };
+  for (const VariantCase& c : cases) {
+    devsim::ControllerConfig controller = Controller26K80();
+    controller.search_bytes = {c.searchByte};  // any other search byte finds nothing
+    StartDevice(OneController(controller));
+    const CliRun run = RunOnDevice({"--variant", c.variant});
+    EXPECT_EQ(run.code, kExitSuccess) << c.variant << "\n" << run.out << run.err;
+    ASSERT_FALSE(run.Lines().empty());
+    EXPECT_EQ(run.Lines().back(), c.successLine) << c.variant;
+    EXPECT_TRUE(run.Printed("Found 18F26k80")) << c.variant;
+    EXPECT_TRUE(Device().Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+  }
+}
+
+struct IdentityCase {
+  const char* identity;
+  std::uint8_t searchByte;
+  const char* successLine;
+};
+
+TEST_F(CliDeviceTest, TheBuildIdentityChoosesTheWindowAndItsSearchByte) {
+  const IdentityCase cases[] = {
+      {"JUX 1.0", 0xC6, "Successfully updated"},   // Loader with the search flag
+      {"XOBEK 1.0", 0xC2, "Successfully updated"},  // Loader without it
+      {"QAJ 1.0", 0xC5, "Program OK"},              // Upgrade
+      {"KT700 1.0", 0xC2, " Program Ok "},          // kept out of the Loader group
+  };
+  for (const IdentityCase& c : cases) {
+    GeneratedImageSet set = TestImageSet();
+    set.buildIdentity = c.identity;
+    devsim::ControllerConfig controller = Controller26K80();
+    controller.search_bytes = {c.searchByte};
+    StartDevice(OneController(controller));
+    CliEnvironment env;
+    env.imageSet = &set;
+    const CliRun run = RunOnDevice({}, env);
+    EXPECT_EQ(run.code, kExitSuccess) << c.identity << "\n" << run.out;
+    ASSERT_FALSE(run.Lines().empty());
+    EXPECT_EQ(run.Lines().back(), c.successLine) << c.identity;
+  }
+}
+
+// A multi-image build programs every controller of the device in one START.
+TEST_F(CliDeviceTest, UpgradeWithQivProgramsEachControllerOfTheChain) {
+  const GeneratedImageSet& all = TestImageSet();
+  std::vector<GeneratedImage> images;
+  for (std::size_t i = 0; i < all.imageCount; ++i) {
+    if (all.images[i].column == 8 || all.images[i].column == 9) images.push_back(all.images[i]);
+  }
+  const GeneratedImageSet set{"QAJ QIV 1.0", images.data(), images.size()};
+
+  devsim::ControllerConfig second = devsim::MakeController(0x47, 9);  // PIC18F25K80
+  second.board = 3;  // the test set's 25K80 image is written for board 3
+  devsim::DeviceConfig config;
+  config.chain = {Controller26K80(), second};
+  StartDevice(config);
+  CliEnvironment env;
+  env.imageSet = &set;
+  const CliRun run = RunOnDevice({"--json"}, env);
+  EXPECT_EQ(run.code, kExitSuccess) << run.out;
+
+  const std::string ok = R"({"kind":"panel","text":"Program OK","panel":1})";
+  const std::size_t first = run.out.find(ok);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(run.out.find(ok, first + 1), std::string::npos) << "the second controller";
+  EXPECT_NE(run.out.find(R"({"kind":"panel","text":"Found 18F25k80","panel":3})"), std::string::npos);
+  EXPECT_NE(run.out.find(R"({"kind":"progress","bar":"overall","position":3,"max":3,"state":"normal"})"),
+            std::string::npos);
+  EXPECT_TRUE(Device().Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+}
+
+TEST_F(CliDeviceTest, ProgrammedMemoryEqualsTheImage) {
+  StartDevice(OneController(Controller26K80()));
+  const CliRun run = RunOnDevice({"--variant", "loader"});
+  ASSERT_EQ(run.code, kExitSuccess) << run.out << run.err;
+
+  std::ifstream in(ORVANEL_TESTSET_DIR "/demo26k80_eeprom.hex");
+  std::stringstream text;
+  text << in.rdbuf();
+  devsim::HexBytes bytes;
+  std::string error;
+  ASSERT_EQ(devsim::ParseHex(text.str(), bytes, error), 0) << error;
+  const devsim::ControllerConfig controller = Controller26K80();
+  const devsim::ExpectedMemory expected =
+      devsim::BuildExpected(devsim::ImageFromHex(bytes, controller.layout), controller, 8);
+  const devsim::MemoryModel memory = Device().Memory(0);
+  EXPECT_FALSE(devsim::FirstDifference(memory.Program(), expected.program).has_value());
+  EXPECT_FALSE(devsim::FirstDifference(memory.Eeprom(), expected.eeprom).has_value());
+}
+
+TEST_F(CliDeviceTest, LoaderShowsItsDeviceLinesAndPrintsTheSearchOnce) {
+  StartDevice(OneController(Controller26K80()));
+  const CliRun run = RunOnDevice({"--variant", "loader"});
+  ASSERT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  const std::vector<std::string> lines = run.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Search Device"), 1);
+  EXPECT_TRUE(run.Printed("HW : " + std::string(BoardName(2)) + " - 0x01"));
+  EXPECT_TRUE(run.Printed("BS : 0x09"));
+  EXPECT_TRUE(run.Printed(" Programming... "));
+}
+
+struct RefusalCase {
+  const char* what;
+  std::uint8_t family;
+  std::uint8_t version;
+  std::uint8_t board;
+  std::string outcome;
+};
+
+TEST_F(CliDeviceTest, RefusedDevicesExitWithDeviceRefused) {
+  const RefusalCase cases[] = {
+      {"incompatible bootloader", 0x48, 33, 2, " Incompatible Bootloader !! "},
+      {"unknown family code", 0x50, 9, 2, " Error !! "},
+      {"no image for the controller", 0x44, 9, 2, " No Hex inside !! "},
+      {"board not suitable", 0x48, 9, 5, std::string(BoardName(2)) + " - Preparation 1"},
+  };
+  for (const RefusalCase& c : cases) {
+    devsim::ControllerConfig controller = devsim::MakeController(c.family, c.version);
+    controller.board = c.board;
+    StartDevice(OneController(controller));
+    const CliRun run = RunOnDevice({"--variant", "updater"});
+    EXPECT_EQ(run.code, kExitDeviceRefused) << c.what << "\n" << run.out;
+    EXPECT_TRUE(run.Printed(c.outcome)) << c.what << "\n" << run.out;
+    const int frames = Device().Inspect([](const devsim::Engine& e) { return e.FramesCounted(); });
+    EXPECT_EQ(frames, 0) << c.what << ": nothing may be written to a refused device";
+  }
+}
+
+TEST_F(CliDeviceTest, AFrameRefusedFiveTimesIsATransferFailure) {
+  devsim::DeviceConfig config = OneController(Controller26K80());
+  config.failures = {devsim::Failure::Refuse(3, 5)};
+  StartDevice(config);
+  const CliRun run = RunOnDevice({"--variant", "updater"});
+  EXPECT_EQ(run.code, kExitTransferFailed) << run.out;
+  for (const char* resend : {"Resend 0", "Resend 1", "Resend 2", "Resend 3", "Resend 4"}) {
+    EXPECT_TRUE(run.Printed(resend)) << resend;
+  }
+  EXPECT_EQ(run.Lines().back(), " CHK Error !! ");
+}
+
+TEST_F(CliDeviceTest, NoAnswerToTheSearchIsNoDevice) {
+  devsim::ControllerConfig silent = Controller26K80();
+  silent.search_bytes = {};  // answers no search byte: 100 tries of 100 ms
+  StartDevice(OneController(silent));
+  const CliRun run = RunOnDevice({"--variant", "loader"});
+  EXPECT_EQ(run.code, kExitNoDevice) << run.out;
+  EXPECT_TRUE(run.Printed("Device not Found"));
+  EXPECT_EQ(run.Lines().back(), "The device is not find.");
+}
+
+TEST_F(CliDeviceTest, AStopBeforeTheFirstReplyEndsTheSearch) {
+  StartDevice(OneController(Controller26K80()));
+  CliEnvironment env;
+  env.abortFlag = [](std::atomic<std::uint8_t>* flag) {
+    if (flag) flag->store(1);  // as a Ctrl-C before the first reply
+  };
+  const CliRun run = RunOnDevice({"--variant", "updater"}, env);
+  EXPECT_EQ(run.code, kExitUserAbort) << run.out;
+  EXPECT_EQ(run.Lines().back(), " User Abort !! ");
+}
+
+TEST_F(CliDeviceTest, AStopDuringProgrammingEndsTheRunAtTheNextReply) {
+  StartDevice(OneController(Controller26K80()));
+  std::thread stopper;
+  CliEnvironment env;
+  env.abortFlag = [this, &stopper](std::atomic<std::uint8_t>* flag) {
+    if (!flag) return;
+    stopper = std::thread([this, flag] {
+      Device().WaitUntil([](const devsim::Engine& e) { return e.FramesCounted() >= 20; }, 10000);
+      flag->store(1);
+    });
+  };
+  const CliRun run = RunOnDevice({"--variant", "loader", "--json"}, env);
+  stopper.join();
+  EXPECT_EQ(run.code, kExitUserAbort) << run.out;
+  EXPECT_NE(run.out.find(R"({"kind":"outcome","text":" User Abort !! ","colour":"clRed","code":0})"),
+            std::string::npos);
+  EXPECT_FALSE(Device().Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+}
+
+TEST_F(CliDeviceTest, JsonGivesOneObjectALineEndingWithTheExitCode) {
+  StartDevice(OneController(Controller26K80()));
+  const CliRun run = RunOnDevice({"--variant", "updater", "--json"});
+  ASSERT_EQ(run.code, kExitSuccess);
+  const std::vector<std::string> lines = run.Lines();
+  ASSERT_GT(lines.size(), 10u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("{\"kind\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}') << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(lines.back(), R"({"kind":"exit","text":"success","code":0})");
+  EXPECT_NE(run.out.find(R"({"kind":"outcome","text":" Program Ok ","colour":"clGreen","code":1})"),
+            std::string::npos);
+  EXPECT_NE(run.out.find(R"({"kind":"panel","text":"Found 18F26k80","panel":2})"), std::string::npos);
+  EXPECT_NE(run.out.find(R"({"kind":"device","line":"device","text":"BIOS:09 - )" +
+                         std::string(BoardName(2)) + R"( - Preparation01"})"),
+            std::string::npos);
+  EXPECT_NE(run.out.find(R"("kind":"progress","bar":"main")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvanel::cli

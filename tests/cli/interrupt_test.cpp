@@ -1,0 +1,70 @@
+// Ctrl-C on the real program: SIGINT to a running orvanel-cli stops the run.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "device_fixture.h"
+#include "exit_codes.h"
+
+extern char** environ;
+
+namespace orvanel::cli {
+namespace {
+
+// Reads what the child writes until it closes its output or the deadline passes.
+bool ReadUntil(int fd, std::string& text, std::chrono::steady_clock::time_point deadline,
+               const std::string& awaited) {
+  char buffer[512];
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!awaited.empty() && text.find(awaited) != std::string::npos) return true;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return awaited.empty();
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return false;
+}
+
+TEST_F(CliDeviceTest, SigintStopsTheRunWithUserAbort) {
+  devsim::ControllerConfig silent = Controller26K80();
+  silent.search_bytes = {};  // the search would take ten seconds
+  StartDevice(OneController(silent));
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string cli = ORVANEL_CLI_PATH;
+  const std::string port = Device().SlavePath();
+  char* argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("--port"),
+                  const_cast<char*>(port.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  std::string text;
+  const bool searching = ReadUntil(out[0], text, deadline, "Search Device");
+  ::kill(pid, SIGINT);
+  ReadUntil(out[0], text, deadline + std::chrono::seconds(2), "");
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+  EXPECT_TRUE(searching) << text;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), kExitUserAbort) << text;
+  EXPECT_NE(text.find("\n User Abort !! \n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace orvanel::cli

@@ -1,0 +1,199 @@
+// The console presenter and the two output forms: which texts reach standard
+// output, how JSON lines look, and the progress line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "console_presenter.h"
+#include "protocol/board_names.h"
+#include "json_sink.h"
+#include "progress_line.h"
+#include "text_sink.h"
+
+namespace orvanel::cli {
+namespace {
+
+class RecordingSink : public EventSink {
+ public:
+  void Emit(const CliEvent& event) override { events.push_back(event); }
+  std::vector<CliEvent> events;
+};
+
+CliEvent Text(EventKind kind, const std::string& text) {
+  CliEvent e;
+  e.kind = kind;
+  e.text = text;
+  return e;
+}
+
+TEST(TextSink, PrintsEachTextOnceInARowAndSkipsBlanks) {
+  std::ostringstream out, err;
+  TextSink sink(out, nullptr, false);
+  for (int i = 0; i < 100; ++i) sink.Emit(Text(EventKind::Status, "Search Device"));
+  sink.Emit(Text(EventKind::Panel, " "));
+  sink.Emit(Text(EventKind::Panel, "Found 18F26k80"));
+  sink.Emit(Text(EventKind::Panel, "Resend 0"));
+  sink.Emit(Text(EventKind::Panel, "Resend 1"));
+  sink.Emit(Text(EventKind::Status, "Search Device"));  // not in a row: printed again
+  sink.Emit(Text(EventKind::Outcome, " CHK Error !! "));
+  EXPECT_EQ(out.str(),
+            "Search Device\nFound 18F26k80\nResend 0\nResend 1\nSearch Device\n CHK Error !! \n");
+  EXPECT_TRUE(err.str().empty());
+}
+
+TEST(TextSink, QuietPrintsNothingAndDeviceLinesCarryTheirCaption) {
+  std::ostringstream out, err;
+  TextSink quiet(out, nullptr, true);
+  quiet.Emit(Text(EventKind::Outcome, " Program Ok "));
+  EXPECT_TRUE(out.str().empty());
+
+  TextSink sink(out, nullptr, false);
+  CliEvent hw = Text(EventKind::Device, "BASE-1 - 0x01");
+  hw.line = "HW";
+  CliEvent device = Text(EventKind::Device, "BIOS:09 - BASE-1 - Preparation01");
+  device.line = "device";
+  sink.Emit(hw);
+  sink.Emit(device);
+  EXPECT_EQ(out.str(), "HW : BASE-1 - 0x01\nBIOS:09 - BASE-1 - Preparation01\n");
+}
+
+TEST(JsonLine, OneObjectWithTheFieldsOfItsKind) {
+  CliEvent outcome = Text(EventKind::Outcome, " User Abort !! ");
+  outcome.colour = clRed;
+  outcome.code = 0;
+  outcome.panel = 1;
+  EXPECT_EQ(JsonLine(outcome),
+            R"({"kind":"outcome","text":" User Abort !! ","colour":"clRed","panel":1,"code":0})");
+
+  CliEvent progress;
+  progress.kind = EventKind::Progress;
+  progress.line = "main";
+  progress.position = 64;
+  progress.max = 443;
+  progress.state = BarState::Paused;
+  EXPECT_EQ(JsonLine(progress),
+            R"({"kind":"progress","bar":"main","position":64,"max":443,"state":"paused"})");
+
+  CliEvent status = Text(EventKind::Status, " Programming... ");
+  status.colour = clBtnFace;
+  EXPECT_EQ(JsonLine(status), R"({"kind":"status","text":" Programming... ","colour":"clBtnFace"})");
+}
+
+TEST(JsonString, EscapesQuotesControlAndHighBytes) {
+  EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
+  EXPECT_EQ(JsonString(std::string("x\n\x01", 3)), R"("x\u000a\u0001")");
+  EXPECT_EQ(JsonString("\xE9t\xFF"), R"("\u00e9t\u00ff")");
+  EXPECT_EQ(ColourName(0x00123456), "0x00123456");
+}
+
+DeviceInfo Info(std::uint8_t version, bool extended) {
+  DeviceInfo info;
+  info.BootloaderVersion = version;
+  info.Extended = extended;
+  info.BoardCode = 3;
+  info.Preparation = 0x81;
+  info.ImageBoardCode = 2;
+  info.ImagePreparation = 1;
+  info.RecordText = "REL 1.2";
+  return info;
+}
+
+TEST(DeviceLines, FollowTheFrontWindow) {
+  auto loader = DeviceLines(FrontWindow::Loader, Info(9, true));
+  ASSERT_EQ(loader.size(), 2u);
+  const std::string image = BoardName(2);
+  const std::string device = BoardName(3);
+  EXPECT_EQ(loader[0].text, image + " - 0x81");  // image board, device preparation
+  EXPECT_EQ(loader[1].text, "0x09");
+  EXPECT_TRUE(DeviceLines(FrontWindow::Loader, Info(9, false)).empty());
+  EXPECT_TRUE(DeviceLines(FrontWindow::Upgrade, Info(9, true)).empty());
+
+  auto main = DeviceLines(FrontWindow::Main, Info(9, true));
+  ASSERT_EQ(main.size(), 2u);
+  EXPECT_EQ(main[0].text, "BIOS:09 - " + device + " - Preparation81");
+  EXPECT_EQ(main[1].text, "REL 1.2");
+  // A short identity shows the image's marks; the release line only for 8..31.
+  EXPECT_EQ(DeviceLines(FrontWindow::Main, Info(0, false))[0].text,
+            "BIOS:00 - " + image + " - Preparation01");
+  for (std::uint8_t version : {7, 32}) {
+    EXPECT_EQ(DeviceLines(FrontWindow::Main, Info(version, true)).size(), 1u) << int(version);
+  }
+  for (std::uint8_t version : {8, 31}) {
+    EXPECT_EQ(DeviceLines(FrontWindow::Main, Info(version, true)).size(), 2u) << int(version);
+  }
+}
+
+TEST(ConsolePresenter, RoutesAsTheUpgradeWindowDoes) {
+  RecordingSink sink;
+  ConsolePresenter presenter(FrontWindow::Upgrade, sink);
+  presenter.Panels.DevicePanel = 3;
+  presenter.ShowBusyControls();
+  ASSERT_GE(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0].kind, EventKind::Panel);
+  EXPECT_EQ(sink.events[0].panel.value(), 3);
+  EXPECT_EQ(sink.events[0].text, " ");
+
+  presenter.ShowOutcome(" not Response ", clRed, 0);
+  const CliEvent& outcome = sink.events[sink.events.size() - 2];
+  EXPECT_EQ(outcome.kind, EventKind::Outcome);
+  EXPECT_EQ(outcome.panel.value(), 1);
+  EXPECT_EQ(sink.events.back().kind, EventKind::Idle);  // the outcome brings START back
+  EXPECT_EQ(presenter.EndText(), " not Response ");
+
+  presenter.ClearEndText();
+  presenter.Status().SetPanelText(1, "Program OK");
+  EXPECT_EQ(presenter.EndText(), "Program OK");
+  EXPECT_EQ(presenter.UpgradeStatusBar(), &presenter.Status());
+  EXPECT_EQ(presenter.MainStatusBar(), nullptr);
+}
+
+TEST(ConsolePresenter, LoaderSuccessIsAGreenStatus) {
+  RecordingSink sink;
+  ConsolePresenter presenter(FrontWindow::Loader, sink);
+  presenter.ShowStatus(" Programming... ", clBtnFace);
+  EXPECT_TRUE(presenter.EndText().empty());
+  presenter.ShowStatus("Successfully updated", clGreen);
+  EXPECT_EQ(presenter.EndText(), "Successfully updated");
+  EXPECT_EQ(presenter.MainStatusBar(), nullptr);
+  EXPECT_EQ(presenter.UpgradeStatusBar(), nullptr);
+}
+
+TEST(FormatProgress, BarRateAndTimeLeft) {
+  EXPECT_EQ(FormatProgress(50, 100, false, 10240, 75, 10),
+            "[#####.....]  50%    10240 B/s  01:15 left");
+  EXPECT_EQ(FormatProgress(0, 100, false, 0, -1, 4), "[....]   0%        0 B/s  --:-- left");
+  EXPECT_EQ(FormatProgress(120, 100, false, 0, 0, 4), "[####] 100%        0 B/s  00:00 left");
+  EXPECT_EQ(FormatProgress(30, 100, true, 0, -1, 4), "[#...] searching");
+}
+
+CliEvent Bar(int position, int max, BarState state = BarState::Normal) {
+  CliEvent bar;
+  bar.kind = EventKind::Progress;
+  bar.line = "main";
+  bar.position = position;
+  bar.max = max;
+  bar.state = state;
+  return bar;
+}
+
+TEST(ProgressLine, DrawsPositionsOnlyAndClearsItselfBeforeATextLine) {
+  std::ostringstream out, err;
+  ProgressLine progress(err, [] { return std::uint64_t{0}; });
+  TextSink sink(out, &progress, false);
+  // The end of a search: back to normal while the bar still stands at its count.
+  sink.Emit(Bar(100, 100, BarState::Paused));
+  sink.Emit(Bar(100, 100, BarState::Paused));
+  sink.Emit(Bar(100, 100, BarState::Normal));
+  EXPECT_EQ(err.str().find("100%"), std::string::npos) << err.str();
+  sink.Emit(Bar(0, 100));
+  sink.Emit(Bar(0, 10));  // programming sets its range
+  sink.Emit(Bar(10, 10));
+  EXPECT_NE(err.str().find("100%"), std::string::npos);
+  sink.Emit(Text(EventKind::Status, "Successfully updated"));
+  EXPECT_EQ(err.str().substr(err.str().size() - 4), "\r\x1b[K");
+  EXPECT_EQ(out.str(), "Successfully updated\n");
+}
+
+}  // namespace
+}  // namespace orvanel::cli

@@ -1,0 +1,105 @@
+// Where the port comes from and what a port that cannot be used says.
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+#include <filesystem>
+
+#include "device_fixture.h"
+#include "exit_codes.h"
+
+namespace orvanel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private port map in which the device is published as COM<k>.
+class PortMapTest : public CliDeviceTest {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvanel-cli-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const char* old = std::getenv("ORVANEL_PORT_MAP");
+    oldMap_ = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("ORVANEL_PORT_MAP", dir_.c_str(), 1);
+    StartDevice(OneController(Controller26K80()));
+  }
+  void TearDown() override {
+    if (oldMap_) {
+      ::setenv("ORVANEL_PORT_MAP", oldMap_->c_str(), 1);
+    } else {
+      ::unsetenv("ORVANEL_PORT_MAP");
+    }
+    fs::remove_all(dir_);
+  }
+  void Publish(const std::string& comName) {
+    fs::create_symlink(Device().SlavePath(), dir_ / comName);
+  }
+  static CliEnvironment Saved(std::string text, int* variantSeen = nullptr) {
+    CliEnvironment env;
+    env.readSetting = [text, variantSeen](const std::string& name, int variant) {
+      EXPECT_EQ(name, "com");
+      if (variantSeen) *variantSeen = variant;
+      return text;
+    };
+    return env;
+  }
+
+  fs::path dir_;
+  std::optional<std::string> oldMap_;
+};
+
+TEST_F(PortMapTest, TheSavedSettingOfTheVariantChoosesThePort) {
+  Publish("COM8");
+  int variant = -1;
+  // Leading blank, digits, then a letter: the number conversion gives 7, COM8.
+  const CliRun run = Run({"--variant", "upgrade"}, Saved(" 7x", &variant));
+  EXPECT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  EXPECT_EQ(variant, 1);  // the Upgrade variant's key
+  EXPECT_EQ(run.Lines().front(), "COM8");
+}
+
+TEST_F(PortMapTest, TheOptionNamesAComPortOfThePortMap) {
+  Publish("COM12");
+  const CliRun run = Run({"--port", "com12", "--variant", "updater"}, Saved("3"));
+  EXPECT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  EXPECT_EQ(run.Lines().front(), "COM12");
+}
+
+TEST_F(PortMapTest, LoaderWithoutASavedPortSaysSoAndStillSearchesCom1) {
+  Publish("COM1");
+  const CliRun run = Run({"--variant", "loader"}, Saved(""));
+  EXPECT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  EXPECT_EQ(run.Lines().front(), "Port not valid. Select a new port.");
+  EXPECT_EQ(run.Lines().back(), "Successfully updated");
+}
+
+TEST_F(PortMapTest, NoPortSelectedIsPortUnusable) {
+  const CliRun run = Run({"--variant", "updater"}, Saved("-1"));
+  EXPECT_EQ(run.code, kExitPortUnusable);
+  EXPECT_EQ(run.Lines().front(), "-----");
+  EXPECT_NE(run.err.find("no port selected"), std::string::npos) << run.err;
+}
+
+struct UnusableCase {
+  const char* port;
+  const char* variant;
+  const char* lastLine;
+};
+
+TEST_F(PortMapTest, APortThatCannotBeOpenedSaysWhyOnStandardError) {
+  const UnusableCase cases[] = {
+      {"COM200", "loader", "Port not valid. Select a new port."},  // not in the map, past the fixed table
+      {"/nonexistent/tty", "updater", "COM257"},  // the port panel follows the outcome
+  };
+  for (const UnusableCase& c : cases) {
+    const CliRun run = Run({"--port", c.port, "--variant", c.variant});
+    EXPECT_EQ(run.code, kExitPortUnusable) << c.port;
+    EXPECT_TRUE(run.Printed("Invalid Port Com")) << run.out;
+    EXPECT_EQ(run.Lines().back(), c.lastLine);
+    EXPECT_NE(run.err.find("no such device"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace orvanel::cli

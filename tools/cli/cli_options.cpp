@@ -1,0 +1,103 @@
+#include "cli_options.h"
+
+#include "exit_codes.h"
+
+namespace orvanel::cli {
+namespace {
+
+std::optional<WindowVariant> VariantNamed(const std::string& name) {
+  if (name == "updater") return WindowVariant::Updater;
+  if (name == "loader") return WindowVariant::Loader;
+  if (name == "upgrade") return WindowVariant::Upgrade;
+  return std::nullopt;
+}
+
+// "--name=value" or "--name value"; false when the value is missing.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+               std::string& value) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+      arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  if (i + 1 >= args.size()) return false;
+  value = args[++i];
+  return true;
+}
+
+bool Named(const std::string& arg, const std::string& name) {
+  return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
+}
+
+ParsedOptions Refuse(std::string error) {
+  ParsedOptions parsed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  int actions = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string value;
+    if (Named(arg, "--port")) {
+      if (!TakeValue(args, i, "--port", value) || value.empty()) {
+        return Refuse("--port needs COMn or a device path");
+      }
+      o.port = value;
+    } else if (Named(arg, "--variant")) {
+      if (!TakeValue(args, i, "--variant", value)) return Refuse("--variant needs a name");
+      o.variant = VariantNamed(value);
+      if (!o.variant) return Refuse("--variant takes updater, loader or upgrade, not '" + value + "'");
+    } else if (arg == "--list-ports") {
+      o.action = Action::ListPorts;
+      ++actions;
+    } else if (arg == "--version") {
+      o.action = Action::Version;
+      ++actions;
+    } else if (arg == "--help" || arg == "-h") {
+      o.action = Action::Help;
+      ++actions;
+    } else if (arg == "--quiet" || arg == "-q") {
+      o.quiet = true;
+    } else if (arg == "--json") {
+      o.json = true;
+    } else {
+      return Refuse("unknown argument '" + arg + "'");
+    }
+  }
+  if (actions > 1) return Refuse("--list-ports, --version and --help exclude each other");
+  if (o.quiet && o.json) return Refuse("--quiet and --json exclude each other");
+  parsed.ok = true;
+  return parsed;
+}
+
+std::string HelpText() {
+  return std::string(
+      "Usage: orvanel-cli [--port COMn|PATH] [--quiet | --json] [--variant NAME]\n"
+      "       orvanel-cli --list-ports | --version | --help\n"
+      "\n"
+      "Finds the device's bootloader on the serial port and programs the image this\n"
+      "build carries into it, exactly as the build's front window does.\n"
+      "\n"
+      "  --port COMn|PATH   port to use: a COM name (port map, then the fixed table)\n"
+      "                     or a device path opened directly; default: the saved port\n"
+      "  --list-ports       list the serial ports present, with their friendly names\n"
+      "  --quiet            print nothing but errors; the exit code tells the outcome\n"
+      "  --json             one JSON object a line for every event, ending with \"exit\"\n"
+      "  --variant NAME     run as the updater, loader or upgrade window (tests)\n"
+      "  --version          identity, titles, build stamps and the images carried\n"
+      "  --help             this text\n"
+      "\n"
+      "Ctrl-C stops the run at the next reply wait (\" User Abort !! \"); a second\n"
+      "Ctrl-C ends the program at once.\n"
+      "\n"
+      "Exit codes:\n") + ExitCodeHelp();
+}
+
+}  // namespace orvanel::cli

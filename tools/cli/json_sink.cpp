@@ -1,0 +1,70 @@
+#include "json_sink.h"
+
+#include <cstdio>
+
+namespace orvanel::cli {
+namespace {
+
+void Field(std::string& out, const char* name, const std::string& jsonValue) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  out += jsonValue;
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonLine(const CliEvent& e) {
+  std::string out = "{\"kind\":" + JsonString(EventKindName(e.kind));
+  switch (e.kind) {
+    case EventKind::Progress:
+      Field(out, "bar", JsonString(e.line));
+      Field(out, "position", std::to_string(e.position));
+      Field(out, "max", std::to_string(e.max));
+      Field(out, "state", JsonString(BarStateName(e.state)));
+      break;
+    case EventKind::Shade:
+      Field(out, "shaded", e.shaded ? "true" : "false");
+      break;
+    case EventKind::Device:
+      Field(out, "line", JsonString(e.line));
+      Field(out, "text", JsonString(e.text));
+      break;
+    case EventKind::PortFailure:
+      Field(out, "port", JsonString(e.line));
+      Field(out, "path", JsonString(e.path));
+      Field(out, "text", JsonString(e.text));
+      break;
+    default:
+      if (!e.text.empty() || e.kind == EventKind::Outcome || e.kind == EventKind::Status ||
+          e.kind == EventKind::Panel) {
+        Field(out, "text", JsonString(e.text));
+      }
+      break;
+  }
+  if (e.colour) Field(out, "colour", JsonString(ColourName(*e.colour)));
+  if (e.panel) Field(out, "panel", std::to_string(*e.panel));
+  if (e.code) Field(out, "code", std::to_string(*e.code));
+  return out + "}";
+}
+
+void JsonSink::Emit(const CliEvent& event) { out_ << JsonLine(event) << '\n' << std::flush; }
+
+}  // namespace orvanel::cli

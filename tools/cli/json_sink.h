@@ -1,0 +1,26 @@
+// --json: one JSON object a line for every event, written as it happens.
+#pragma once
+#include <ostream>
+#include <string>
+
+#include "cli_event.h"
+
+namespace orvanel::cli {
+
+// A JSON string literal of 8-bit text; bytes from 0x80 are taken as Latin-1
+// so that any device text still gives valid UTF-8.
+std::string JsonString(const std::string& text);
+
+// The one-line object for an event, without the newline.
+std::string JsonLine(const CliEvent& event);
+
+class JsonSink : public EventSink {
+ public:
+  explicit JsonSink(std::ostream& out) : out_(out) {}
+  void Emit(const CliEvent& event) override;
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace orvanel::cli
