@@ -211,7 +211,7 @@ void Engine::OnBlock(Frame frame, std::vector<Output>& out) {
   char answer = 0;
   if (refuse && arrival < refuse->count) {
     entry.note = "refused (failure mode)";
-    answer = 'N';
+    answer = kNak;
   } else {
     answer = Store(entry, frame);
   }
@@ -237,7 +237,7 @@ char Engine::Store(LogEntry& entry, const Frame& frame) {
   ControllerState& c = Current();
   if (!frame.Ok()) {
     entry.note = frame.problem == FrameProblem::kBadEepromTail ? "bad EEPROM frame" : "bad checksum";
-    return 'N';
+    return kNak;
   }
   if (entry.kind == LogKind::kEeprom) {
     c.memory.WriteEeprom(static_cast<std::uint8_t>(frame.address), frame.data[0]);
@@ -250,13 +250,13 @@ char Engine::Store(LogEntry& entry, const Frame& frame) {
                                                 : frame.address + units <= limit;
   if (!fits) {
     entry.note = "outside the application area";
-    return 'N';
+    return kNak;
   }
   std::vector<std::uint8_t> plain = frame.data;
   if (!c.config.plain) ApplyBlockKey(plain, frame.address, c.config.key_constant);
   if (!c.memory.WriteProgram(frame.address, plain)) {
     entry.note = "outside program memory";
-    return 'N';
+    return kNak;
   }
   if (entry.kind == LogKind::kFix) c.fix_written = true;
   return 'K';
