@@ -1,0 +1,14 @@
+// Colour values of the core (Windows COLORREF 0x00BBGGRR, or 0xFF0000nn for
+// a system colour) turned into Qt colours.
+#pragma once
+#include <QColor>
+#include <QPalette>
+
+#include "protocol/presenter.h"
+
+namespace orvanel {
+
+// System colours come from the palette: clBtnFace is the button colour.
+QColor ToQColor(Colour colour, const QPalette& palette);
+
+}  // namespace orvanel

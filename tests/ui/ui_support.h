@@ -1,0 +1,138 @@
+// Shared pieces of the window tests: the offscreen application, an app
+// context for any variant, a port list to inject and widget lookup by name.
+#pragma once
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notify/udp_probe.h"
+#include "serial/temp_dir.h"
+#include "shell/settings_backend.h"
+#include "ui/about_dialog.h"
+#include "ui/app_context.h"
+#include "ui/colours.h"
+#include "ui/loader_window.h"
+#include "ui/main_window.h"
+#include "ui/serial_setup_dialog.h"
+#include "ui/upgrade_window.h"
+#include "ui/version_dialog.h"
+
+namespace orvanel {
+const GeneratedImageSet& TestImageSet();
+}
+
+namespace orvanel::uitest {
+
+// Identities that pick each variant.
+inline constexpr const char* kUpdaterIdentity = "TESTSET 09.99.00";
+inline constexpr const char* kUpgradeIdentity = "DRU_LINE 02.01.00";
+inline constexpr const char* kLoaderIdentity = "YOQ_RAZU 01.14.00";
+
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Never destroyed: Qt's own globals may be gone by the time statics are.
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
+}
+
+// The ports a fake machine has, listed in order.
+class FakePortSource : public PortDeviceSource {
+ public:
+  explicit FakePortSource(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
+  std::unique_ptr<PortDeviceList> OpenList() override { return std::make_unique<List>(devices_); }
+  bool BeginListing() override { return true; }
+  void EndListing() override {}
+
+ private:
+  class List : public PortDeviceList {
+   public:
+    explicit List(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
+    std::optional<PortDevice> DeviceAt(std::uint32_t index) override {
+      if (index >= devices_.size()) return std::nullopt;
+      return devices_[index];
+    }
+    bool Close() override { return true; }
+
+   private:
+    std::vector<PortDevice> devices_;
+  };
+  std::vector<PortDevice> devices_;
+};
+
+struct AppOptions {
+  std::optional<std::string> identity;  // nullopt: the test set's own
+  bool noIdentity = false;              // a build without identity
+  std::vector<std::string> arguments;
+  std::vector<PortDevice> ports;
+  std::uint16_t notifierPort = 0;  // 0: a port nobody uses
+  PortPathResolver portPaths;
+  const GeneratedImageSet* imageSet = nullptr;
+};
+
+// A UDP port that was free a moment ago.
+inline std::uint16_t FreeUdpPort() { return testing::FreePort(); }
+
+// One test's settings folder, the recorded port error boxes and the context.
+class TestApp {
+ public:
+  explicit TestApp(AppOptions options = AppOptions());
+  explicit TestApp(const char* identity) : TestApp(WithIdentity(identity)) {}
+  ~TestApp();
+
+  AppContext& operator*() { return *app_; }
+  AppContext* operator->() { return app_.get(); }
+  const std::string& SettingsRoot() const { return settings_.path(); }
+  std::unique_ptr<SettingsBackend> Settings() const;
+  std::vector<std::string> portErrors;
+
+  // Builds the context (and its forms); separate so a test can store a setting first.
+  AppContext& Create(bool createForms = true);
+
+ private:
+  static AppOptions WithIdentity(const char* identity) {
+    AppOptions options;
+    options.identity = identity;
+    return options;
+  }
+
+  AppOptions options_;
+  testing::TempDir settings_;
+  std::unique_ptr<AppContext> app_;
+};
+
+template <typename T = QWidget>
+T* Find(QWidget* form, const char* name) {
+  return form ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+inline QColor TextColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+inline QColor BackColour(const QWidget* w) { return w->palette().color(QPalette::Window); }
+inline QColor Rgb(Colour c) { return ToQColor(c, QPalette()); }
+inline std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+// Processes events until pred holds or ms passed.
+template <typename Pred>
+bool WaitFor(Pred pred, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!pred()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+}  // namespace orvanel::uitest

@@ -1,0 +1,211 @@
+// Whole runs from the windows' buttons against the simulated device on a pty.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "config.h"
+#include "device.h"
+#include "shell/settings_store.h"
+#include "ui/loader_window.h"
+#include "ui/main_window.h"
+#include "ui/panel_status_bar.h"
+#include "ui/state_progress_bar.h"
+#include "ui/upgrade_window.h"
+#include "ui_support.h"
+
+namespace orvanel::uitest {
+namespace {
+
+// The test set's PIC18F26K80 image is written for board 2, preparation 1.
+devsim::DeviceConfig Device26K80() {
+  devsim::DeviceConfig config;
+  config.chain = {devsim::MakeController(0x48, 9)};
+  return config;
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  // Starts the device and a window of the identity's variant with COM1 on it.
+  void Start(const char* identity, devsim::DeviceConfig config = Device26K80(),
+             std::vector<std::string> arguments = {}) {
+    device_ = std::make_unique<devsim::Device>(std::move(config));
+    ASSERT_EQ(device_->Start(), 0);
+    AppOptions options;
+    options.identity = identity;
+    options.arguments = std::move(arguments);
+    const std::string path = device_->SlavePath();
+    options.portPaths = [path](int index) { return index == 0 ? path : std::string(); };
+    app_ = std::make_unique<TestApp>(options);
+    app_->Create();
+    front_ = (*app_)->FrontWindow();
+    front_->show();
+  }
+  AppContext& Ctx() { return **app_; }
+  QPushButton* Button(const char* name) { return Find<QPushButton>(front_, name); }
+  QLabel* Label(const char* name) { return Find<QLabel>(front_, name); }
+  PanelStatusBar* Bar() { return Find<PanelStatusBar>(front_, "StatusBar1"); }
+  StateProgressBar* Progress() { return Find<StateProgressBar>(front_, "ProgressBar1"); }
+  int Frames() const {
+    return device_->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); });
+  }
+  int Identities() const {
+    return device_->Inspect(
+        [](const devsim::Engine& e) { return e.Controller(0).identities_sent; });
+  }
+  bool Visible(const char* name) { return Find(front_, name)->isVisibleTo(front_); }
+
+  // Runs `action` once, from inside the run, when `frames` frames reached the device.
+  void DuringRun(int frames, std::function<void()> action) {
+    auto* timer = new QTimer(front_);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, frames, action] {
+      if (Frames() < frames) return;
+      timer->stop();
+      action();
+    });
+    timer->start();
+  }
+
+  std::unique_ptr<devsim::Device> device_;
+  std::unique_ptr<TestApp> app_;
+  QWidget* front_ = nullptr;
+};
+
+TEST_F(WindowRun, LoaderSuccessShowsGreenTextAndTheDeviceLines) {
+  Start(kLoaderIdentity);
+  Button("Button1")->click();
+  EXPECT_EQ(Text(Label("Label1")), "Successfully updated");
+  EXPECT_EQ(TextColour(Label("Label1")), QColor(0, 0x80, 0));
+  EXPECT_TRUE(Label("Label1")->font().bold());
+  EXPECT_TRUE(Label("Label1")->alignment() & Qt::AlignLeft);
+  EXPECT_EQ(Text(Label("Label7")), "0x09");
+  EXPECT_NE(Text(Label("Label6")), "");
+  EXPECT_TRUE(Button("Button1")->isEnabled());
+  EXPECT_FALSE(Button("Button2")->isEnabled());
+  EXPECT_FALSE(Ctx().Form6->Running());
+  EXPECT_TRUE(device_->Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+}
+
+TEST_F(WindowRun, LoaderWithoutPortAsksForANewOneInRed) {
+  Start(kLoaderIdentity);
+  Ctx().protocol.SelectedPort = -1;
+  Button("Button1")->click();
+  EXPECT_EQ(Text(Label("Label1")), kPortNotValid);
+  EXPECT_EQ(TextColour(Label("Label1")), QColor(255, 0, 0));
+  EXPECT_TRUE(Label("Label1")->font().bold());
+  EXPECT_TRUE(Button("Button1")->isEnabled());
+  EXPECT_EQ(Identities(), 0);
+}
+
+TEST_F(WindowRun, LoaderAbortIsImmediateAndASecondStartIsIgnored) {
+  Start(kLoaderIdentity);
+  bool enabledAtOnce = false;
+  bool redAtOnce = false;
+  DuringRun(5, [&] {
+    Button("Button2")->click();
+    enabledAtOnce = Button("Button1")->isEnabled();
+    redAtOnce = Progress()->State() == BarState::Error;
+    Button("Button1")->click();  // the run has not returned yet
+  });
+  Button("Button1")->click();
+  EXPECT_TRUE(enabledAtOnce);
+  EXPECT_TRUE(redAtOnce);
+  EXPECT_EQ(Text(Label("Label1")), " User Abort !! ");
+  EXPECT_TRUE(Label("Label1")->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(TextColour(Label("Label1")), QColor(255, 0, 0));
+  EXPECT_EQ(Identities(), 1) << "the second click must not search again";
+  // A later press runs normally again, from the prompt.
+  Button("Button1")->click();
+  EXPECT_EQ(Text(Label("Label1")), "Successfully updated");
+}
+
+TEST_F(WindowRun, MainWindowSuccessIsWhiteOnGreenAndNotified) {
+  Start(kUpdaterIdentity, Device26K80(), {"\\P"});
+  Button("Button1")->click();
+  QLabel* bar = Label("Label2");
+  EXPECT_EQ(Text(bar), " Program Ok ");
+  EXPECT_EQ(BackColour(bar), QColor(0, 0x80, 0));
+  EXPECT_EQ(TextColour(bar), QColor(255, 255, 255));
+  EXPECT_TRUE(Label("Label3")->isVisibleTo(front_));
+  EXPECT_EQ(Text(Label("Label3")).substr(0, 8), "BIOS:09 ");
+  EXPECT_TRUE(Visible("Button1"));
+  EXPECT_FALSE(Visible("Button2"));
+  EXPECT_EQ(Bar()->PanelText(0), "COM1");
+  ASSERT_NE(Ctx().notifier, nullptr);
+  EXPECT_EQ(Ctx().notifier->LastOutcome(), 1);
+  EXPECT_EQ(Ctx().notifier->OutcomeCount(), 1u);
+}
+
+TEST_F(WindowRun, MainWindowStopHidesItselfThenTheRunEndsInUserAbort) {
+  Start(kUpdaterIdentity);
+  bool stopGone = true;
+  bool updateBack = true;
+  DuringRun(5, [&] {
+    Button("Button2")->click();
+    stopGone = !Visible("Button2");
+    updateBack = Visible("Button1");
+    Button("Button1")->click();  // hidden, and the run is still inside its handler
+  });
+  Button("Button1")->click();
+  EXPECT_TRUE(stopGone);
+  EXPECT_FALSE(updateBack) << "Update comes back only with the outcome";
+  EXPECT_EQ(Text(Label("Label2")), " User Abort !! ");
+  EXPECT_EQ(BackColour(Label("Label2")), QColor(255, 0, 0));
+  EXPECT_TRUE(Visible("Button1"));
+  EXPECT_EQ(Identities(), 1);
+}
+
+TEST_F(WindowRun, MainWindowRefusedFrameEndsInChecksumError) {
+  devsim::DeviceConfig config = Device26K80();
+  config.failures = {devsim::Failure::Refuse(2, 5)};
+  Start(kUpdaterIdentity, config);
+  Button("Button1")->click();
+  EXPECT_EQ(Text(Label("Label2")), " CHK Error !! ");
+  EXPECT_EQ(BackColour(Label("Label2")), QColor(255, 0, 0));
+  EXPECT_TRUE(Visible("Button1"));
+}
+
+TEST_F(WindowRun, UpgradeSuccessAndStopWithASecondStartIgnored) {
+  Start(kUpgradeIdentity);
+  Button("Button1")->click();
+  EXPECT_EQ(Bar()->PanelText(1), "Program OK");
+  EXPECT_TRUE(Visible("Button1"));
+  EXPECT_FALSE(Visible("Button2"));
+  EXPECT_FALSE(Visible("ProgressBar2"));
+
+  const int identitiesBefore = Identities();
+  bool startBack = false;
+  DuringRun(Frames() + 5, [&] {
+    Button("Button2")->click();
+    startBack = Visible("Button1");
+    Button("Button1")->click();  // ignored until the running START returns
+  });
+  Button("Button1")->click();
+  EXPECT_TRUE(startBack);
+  EXPECT_EQ(Bar()->PanelText(1), " User Abort !! ");
+  EXPECT_EQ(Identities(), identitiesBefore + 1);
+}
+
+TEST_F(WindowRun, ClosingTheWindowMidRunStopsItAndStoresThePort) {
+  Start(kLoaderIdentity);
+  bool closedInside = false;
+  DuringRun(5, [&] {
+    front_->close();
+    closedInside = Ctx().ShuttingDown();
+  });
+  Button("Button1")->click();  // returns once the run has stopped
+  EXPECT_TRUE(closedInside);
+  EXPECT_FALSE(front_->isVisible());
+  EXPECT_FALSE(Ctx().Form6->Running());
+  EXPECT_FALSE(device_->Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+  EXPECT_EQ(ReadSetting(*app_->Settings(), "com", 2), "0");
+  EXPECT_TRUE(WaitFor([&] { return !device_->Attached(); }, 2000)) << "the port was let go";
+  Button("Button1")->click();
+  EXPECT_EQ(Identities(), 1) << "no run starts after the window closed";
+}
+
+}  // namespace
+}  // namespace orvanel::uitest
