@@ -3,10 +3,14 @@
 // 0-15), the fix block (frame 16) and 5 EEPROM frames (17-21).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "notify/udp_notifier.h"
+#include "notify/udp_probe.h"
 #include "protocol/protocol_harness.h"
 
 namespace orvanel::testing {
@@ -134,6 +138,30 @@ TEST(FaultMatrix, ADeviceThatNeverStopsSendingCannotHoldTheSearch) {
   const std::int16_t result = rig.Search();
   // Found or stopped, but never stuck in the drain.
   EXPECT_TRUE(result == 0 || result == -3 || result == -2) << result;
+}
+
+}  // namespace
+}  // namespace orvanel::testing
+
+namespace orvanel::testing {
+namespace {
+
+TEST(FaultMatrix, DatagramsFloodingTheNotifierDoNotDisturbARun) {
+  UdpNotifier notifier(FreePort());
+  ASSERT_EQ(notifier.Start(), 0);
+  std::atomic<bool> done{false};
+  std::thread flood([&] {
+    const char junk[512] = {};
+    while (!done) SendDatagram(notifier.Port(), junk, sizeof junk);
+  });
+  Rig rig(OneController(Controller(0x48, 9, 2, 1)));
+  const std::int16_t found = rig.Run();
+  done = true;
+  flood.join();
+  ASSERT_EQ(found, 0);
+  EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
+  EXPECT_EQ(rig.MemoryMismatch("demo26k80_eeprom.hex"), "");
+  EXPECT_TRUE(notifier.Active());
 }
 
 }  // namespace
