@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/env_override.h"
+
 #include "serial/port_names.h"
 #include "serial/temp_dir.h"
 
@@ -27,23 +29,7 @@ TEST(DevicePaths, PortMapEntryWinsOnlyWhenItLeadsToADevice) {
   EXPECT_EQ(DevicePathForIndex(2, ""), "/dev/ttyS2");
 }
 
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (had_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+using testing::EnvOverride;
 
 TEST(DevicePaths, PortMapDirectoryPrecedence) {
   {

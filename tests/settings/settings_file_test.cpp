@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/env_override.h"
+
 #include "serial/temp_dir.h"
 #include "shell/setting_number.h"
 #include "shell/settings_store.h"
@@ -100,23 +102,7 @@ TEST_F(FileStoreTest, NamesCannotLeaveTheTree) {
   EXPECT_FALSE(fs::exists(temp.path() + "/config/escape"));
 }
 
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (had_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+using testing::EnvOverride;
 
 TEST_F(FileStoreTest, DefaultRootFollowsTheEnvironment) {
   {
