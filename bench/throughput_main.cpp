@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   PrintRun("Literal waits (sleep 5 ms, then read: baseline)", literal, line);
 
   const RawFigures raw = RawBlockLoop(line, responsive.deviceWrites > 0 ? responsive.deviceWrites : 445);
-  std::printf("Bare client (the simulator's own floor):\n");
+  std::printf("Bare client (a minimal stop-and-wait client on the same simulator, for reference):\n");
   if (raw.ok) {
     std::printf("  %d blocks in %.3f s, bound %.3f s: %.1f %% of the bound, %.2f ms a block\n",
                 raw.blocks, raw.seconds, raw.boundSeconds, 100 * raw.boundSeconds / raw.seconds,

@@ -1,5 +1,6 @@
 #include "device.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -72,6 +73,12 @@ bool Device::Pause(std::int64_t micros) {
   return !stop_;
 }
 
+bool Device::PauseUntil(std::chrono::steady_clock::time_point when) {
+  std::unique_lock<std::mutex> lock(stop_mutex_);
+  stop_cv_.wait_until(lock, when, [this] { return stop_.load(); });
+  return !stop_;
+}
+
 void Device::Detach() {
   if (attached_) {
     attached_ = false;
@@ -106,6 +113,7 @@ void Device::Run() {
   std::vector<std::uint8_t> buffer(kReadChunk);
   const Timing timing = engine_.Config().timing;
   const bool flood = !engine_.FloodBytes().empty();
+  auto line_free_at = std::chrono::steady_clock::now();
   while (!stop_) {
     pollfd p{pty_.Master(), POLLIN, 0};
     if (::poll(&p, 1, kPollMs) < 0 && errno != EINTR) break;
@@ -122,7 +130,10 @@ void Device::Run() {
     }
     if (flood && attached_) Flood();
     if (n <= 0) continue;
-    if (timing.enabled && !Pause(n * timing.ByteMicros())) break;
+    // The emulated line: bytes finish arriving one byte time after another,
+    // counted on a clock of their own so the device's wake-ups do not add up.
+    const auto now = std::chrono::steady_clock::now();
+    line_free_at = std::max(line_free_at, now) + std::chrono::microseconds(n * timing.ByteMicros());
     std::vector<Output> outputs;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -130,7 +141,12 @@ void Device::Run() {
     }
     changed_.notify_all();
     for (const Output& out : outputs) {
-      if (!Pause(out.delay_us)) break;
+      if (timing.enabled) {
+        line_free_at += std::chrono::microseconds(out.delay_us);
+        if (!PauseUntil(line_free_at)) break;
+      } else if (!Pause(out.delay_us)) {
+        break;
+      }
       Send(out.bytes);
       if (!out.close_line) continue;
       // The cable goes a moment after the answer: a hang-up discards what the

@@ -51,6 +51,7 @@ class Device {
   void Run();
   void Detach();
   bool Pause(std::int64_t micros);
+  bool PauseUntil(std::chrono::steady_clock::time_point when);
   void Send(const std::vector<std::uint8_t>& bytes);
   void Flood();
   std::int64_t NowMs() const;
