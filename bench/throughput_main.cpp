@@ -1,5 +1,5 @@
 // orvanel-bench: how close the updater comes to what the line allows when it
-// programs the default image, against the classic sleep-then-read waits, and
+// programs the default image, against plain sleep-then-read waits, and
 // what it costs in CPU time and memory.
 #include <algorithm>
 #include <cstdio>

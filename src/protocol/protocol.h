@@ -42,7 +42,7 @@ struct TargetPlan {
 
 // How a wait pass spends its 5 ms: Responsive waits for input on the port for
 // at most 5 ms and acts on a reply at once; Literal sleeps 5 ms blindly and
-// then reads (the classic behaviour, kept as the benchmark's baseline).
+// then reads (the plain form, kept as the benchmark's baseline).
 enum class WaitStyle { Responsive, Literal };
 
 // Counts of what went over the wire, for benchmarks and tests.

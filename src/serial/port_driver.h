@@ -1,5 +1,5 @@
 // The port table: 257 records indexed by port number (index n is COM n+1).
-// Results follow the classic driver: PortOpen gives the record or nullptr,
+// Results: PortOpen gives the record or nullptr,
 // PortWrite non-zero on success, PortRead a byte count (0 when nothing or not
 // open), PortFlush 0 / -1 invalid handle / -2 not open. Nothing here prints or
 // shows anything; the two configuration error boxes go through a callback.

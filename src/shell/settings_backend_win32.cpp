@@ -46,7 +46,7 @@ class RegistrySettingsBackend : public SettingsBackend {
         ERROR_SUCCESS) {
       return std::string();
     }
-    // A value of another type would make the classic store throw and end
+    // A value of another type would make a strict store throw and end
     // the program; it reads as empty here instead.
     if (type != REG_SZ || size == 0) return std::string();
     std::vector<char> data(size + 1, '\0');

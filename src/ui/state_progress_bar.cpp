@@ -33,7 +33,7 @@ void StateProgressBar::Restyle() {
   const char* chunk = "#2faa3a";
   if (state_ == BarState::Paused) chunk = "#e3c400";
   if (state_ == BarState::Error) chunk = "#d42020";
-  // Blocks or one bar, as the classic control draws them.
+  // Blocks when not smooth, one bar when smooth.
   const QString blocks = smooth_ ? QString() : QStringLiteral("width: 8px; margin: 1px;");
   setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #8c8c8c; border-radius: 2px;"
                                " background: #e6e6e6; }"
