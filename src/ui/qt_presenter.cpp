@@ -65,11 +65,8 @@ void QtStatusPresenter::ShowOutcome(const std::string& text, Colour colour, Outc
     return;
   }
   if (app_.Form5) {
-    Ui::TForm5& c = app_.Form5->Controls();
-    c.Button2->hide();
-    c.Button1->show();
-    c.Button1->setFocus();
-    c.StatusBar1->SetPanelText(Panels.MessagePanel, text);
+    ShowIdleControls();  // STOP hidden, START shown with the focus
+    app_.Form5->Controls().StatusBar1->SetPanelText(Panels.MessagePanel, text);
     return;
   }
   if (!app_.Form1) return;
