@@ -114,8 +114,8 @@ std::string HelpText() {
       "  --version          identity, titles, build stamps and the images carried\n"
       "  --help             this text\n"
       "\n"
-      "Ctrl-C stops the run at the next reply wait (\" User Abort !! \"); a second\n"
-      "Ctrl-C ends the program at once.\n"
+      "Ctrl-C stops the run (every run of a batch) at its next reply wait\n"
+      "(\" User Abort !! \"); a second Ctrl-C ends the program at once.\n"
       "\n"
       "Exit codes:\n") + ExitCodeHelp() + BatchExitCodeHelp();
 }

@@ -97,8 +97,8 @@ int MostSeriousExitCode(const std::vector<int>& codes) {
 }
 
 const char* BatchExitCodeHelp() {
-  return "With several ports: 0 when every port succeeded, else the code of the most\n"
-         "serious failure, in this order: 1, 6, 4, 5, 3, 2.\n";
+  return "\nWith several ports: 0 only when every port succeeded, else the code of the\n"
+         "most serious failure, most serious first: 1, 6, 4, 5, 3, 2.\n";
 }
 
 }  // namespace orvanel::cli
