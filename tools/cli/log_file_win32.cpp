@@ -21,10 +21,11 @@ class Handle {
   HANDLE h_;
 };
 
-// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the
-// file, even while other processes append to it (they share it for writing).
+// FlushFileBuffers wants GENERIC_WRITE, which brings FILE_WRITE_DATA along; the
+// write itself is made an append by its offset (see AppendLogLine). Other
+// processes share the file for writing and append the same way.
 HANDLE OpenForAppend(const std::string& path) {
-  return CreateFileA(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+  return CreateFileA(path.c_str(), GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -45,8 +46,13 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   const Handle file(OpenForAppend(path));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
   const std::string whole = line + '\n';
+  // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the end of the file as one piece, as
+  // a FILE_APPEND_DATA handle would.
+  OVERLAPPED atEnd{};
+  atEnd.Offset = 0xFFFFFFFF;
+  atEnd.OffsetHigh = 0xFFFFFFFF;
   DWORD written = 0;
-  if (!WriteFile(file.get(), whole.data(), static_cast<DWORD>(whole.size()), &written, nullptr) ||
+  if (!WriteFile(file.get(), whole.data(), static_cast<DWORD>(whole.size()), &written, &atEnd) ||
       written != whole.size()) {
     return Fail(error);
   }
