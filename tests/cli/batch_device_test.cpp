@@ -120,6 +120,11 @@ TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
     EXPECT_NE(line.find("\"port\":\""), std::string::npos) << line;
   }
   EXPECT_EQ(lines.back(), R"({"kind":"exit","text":"transfer failed","code":6})");
+  // Before it, the summary: one result a port, with the fields of the log line.
+  ASSERT_GE(lines.size(), 6u);
+  for (std::size_t i = lines.size() - 6; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(R"({"kind":"result","start":")", 0), 0u) << lines[i];
+  }
 
   const devsim::ExpectedMemory full = ExpectedAfterUpdate();
   const std::vector<std::string> records = ReadLines(log);
