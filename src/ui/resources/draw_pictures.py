@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the two window pictures (a circuit board and a chip icon) as PNGs.
+"""Draws the two window pictures (a circuit board and a chip icon) as PNGs,
+and the program's desktop icon in the sizes an icon theme wants.
 
 Pure Python so it runs anywhere; rerun after changing a shape:
     python3 draw_pictures.py
+The build draws the desktop icons into a theme folder for the packages:
+    python3 draw_pictures.py --icons DIR    (DIR/NxN/apps/orvanel.png)
 """
+import os
 import struct
+import sys
 import zlib
 
 
@@ -89,6 +94,39 @@ def icon():
     c.save("icon.png")
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def app_icon(size):
+    """The window icon's chip, scaled: a 24-unit drawing on a size-pixel canvas."""
+    c = Canvas(size, size)
+    u = size / 24.0
+    def px(v):
+        return int(round(v * u))
+    x0, y0, x1, y1 = px(3), px(5), px(21), px(19)
+    pins = 4
+    pin_w = max(1, px(1.6))
+    pin_h = max(1, px(3))
+    for i in range(1, pins + 1):
+        x = x0 + (x1 - x0) * i // (pins + 1)
+        c.rect(x - pin_w // 2, y0 - pin_h, x - pin_w // 2 + pin_w, y0, PIN)
+        c.rect(x - pin_w // 2, y1, x - pin_w // 2 + pin_w, y1 + pin_h, PIN)
+    c.rect(x0, y0, x1, y1, CHIP, radius=px(1))
+    c.disc(x0 + px(2.5), y0 + px(2.5), max(0, px(0.8)), (90, 90, 96, 255))
+    c.rect(px(8), px(9), px(16), px(15), (60, 110, 200, 255), radius=px(0.5))
+    return c
+
+
+def theme_icons(folder):
+    for size in ICON_SIZES:
+        target = os.path.join(folder, "%dx%d" % (size, size), "apps")
+        os.makedirs(target, exist_ok=True)
+        app_icon(size).save(os.path.join(target, "orvanel.png"))
+
+
 if __name__ == "__main__":
-    product()
-    icon()
+    if len(sys.argv) == 3 and sys.argv[1] == "--icons":
+        theme_icons(sys.argv[2])
+    else:
+        product()
+        icon()
