@@ -24,21 +24,18 @@ if(UPDATER_PACKAGING AND UNIX AND NOT CMAKE_CROSSCOMPILING)
   set(_linux "${UPDATER_PACKAGING_SOURCE}/linux")
   set(_made "")
 
-  # Man pages, compressed as Debian wants them. help2man reads --help and
-  # --version; orvanel-devsim's --version is the simulated bootloader's, so
-  # its release is given here.
+  # Man pages, compressed as Debian wants them, from each program's --help.
+  # The release is given here: orvanel-cli's --version tells more than it,
+  # and orvanel-devsim's --version is the simulated bootloader's.
   function(updater_man_page target summary)
     set(page "${_out}/${target}.1")
     set(extra "")
     if(EXISTS "${_linux}/${target}.h2m")
       list(APPEND extra "--include=${_linux}/${target}.h2m")
     endif()
-    if(target STREQUAL "orvanel-devsim")
-      list(APPEND extra "--version-string=${PROJECT_VERSION}")
-    endif()
     add_custom_command(OUTPUT "${page}.gz"
       COMMAND "${UPDATER_HELP2MAN}" --no-info --section=1 "--name=${summary}"
-              ${extra} "--output=${page}" "$<TARGET_FILE:${target}>"
+              "--version-string=${PROJECT_VERSION}" ${extra} "--output=${page}" "$<TARGET_FILE:${target}>"
       COMMAND "${UPDATER_GZIP}" -9nf "${page}"
       DEPENDS ${target} "${_linux}/${target}.h2m"
       COMMENT "Writing the man page of ${target}" VERBATIM)

@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     // --version is the simulated bootloader's, so the release is named here.
-    std::printf("orvanel-devsim %s: a simulated device bootloader on a pseudo-terminal\n%s",
-                orvanel::build::kProgramVersion, UsageText());
+    std::printf("%s\norvanel-devsim %s\n", UsageText(), orvanel::build::kProgramVersion);
     return 0;
   }
   std::signal(SIGINT, OnSignal);

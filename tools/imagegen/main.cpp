@@ -28,7 +28,7 @@ constexpr const char* kUsage = "usage: orvanel-imagegen --set DIR --out FILE.cpp
 
 constexpr const char* kHelp =
     "Usage: orvanel-imagegen --set DIR --out FILE.cpp --symbol NAME --key N\n"
-    "       orvanel-imagegen --version | --help\n"
+    "   or: orvanel-imagegen --version | --help\n"
     "\n"
     "Turns an image-set folder (imageset.ini and its HEX files) into the C++\n"
     "source of the image data a build carries.\n"
