@@ -1,6 +1,6 @@
 ; Windows installer. scripts/package runs:
 ;   makensis -DVERSION=x.y -DSTAGE=<folder with the programs and README.txt>
-;            -DOUTFILE=<installer.exe> [-DHAVE_GUI] orvanel.nsi
+;            -DOUTFILE=<installer.exe> -DICON=<orvanel.ico> [-DHAVE_GUI] orvanel.nsi
 ; 64-bit: it installs into the 64-bit Program Files and registers itself in
 ; the 64-bit view of the registry, where Programs and Features looks.
 Unicode true
@@ -25,6 +25,8 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !include "MUI2.nsh"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -68,6 +70,8 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
 !ifdef HAVE_GUI
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\orvanel.exe"
+!else
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\uninstall.exe"
 !endif
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1

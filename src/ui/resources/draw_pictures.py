@@ -4,8 +4,10 @@ and the program's desktop icon in the sizes an icon theme wants.
 
 Pure Python so it runs anywhere; rerun after changing a shape:
     python3 draw_pictures.py
-The build draws the desktop icons into a theme folder for the packages:
+The packages draw the desktop icons into a theme folder, and the Windows
+installer's icon:
     python3 draw_pictures.py --icons DIR    (DIR/NxN/apps/orvanel.png)
+    python3 draw_pictures.py --ico FILE     (16, 32 and 48 pixels)
 """
 import os
 import struct
@@ -124,9 +126,32 @@ def theme_icons(folder):
         app_icon(size).save(os.path.join(target, "orvanel.png"))
 
 
+def bitmap_entry(canvas):
+    """An icon image as Windows stores it: a bottom-up 32-bit BGRA bitmap
+    (height doubled for the mask) and a 1-bit AND mask, which alpha makes unused."""
+    w, h = canvas.width, canvas.height
+    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b"".join(bytes((b, g, r, a)) for row in reversed(canvas.pixels) for (r, g, b, a) in row)
+    mask_row = ((w + 31) // 32) * 4
+    return header + pixels + b"\x00" * (mask_row * h)
+
+
+def windows_icon(path, sizes=(16, 32, 48)):
+    images = [bitmap_entry(app_icon(size)) for size in sizes]
+    offset = 6 + 16 * len(sizes)
+    directory = b""
+    for size, data in zip(sizes, images):
+        directory += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(sizes)) + directory + b"".join(images))
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--icons":
         theme_icons(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "--ico":
+        windows_icon(sys.argv[2])
     else:
         product()
         icon()
