@@ -29,20 +29,17 @@ if(UPDATER_PACKAGING AND UNIX AND NOT CMAKE_CROSSCOMPILING)
   # and orvanel-devsim's --version is the simulated bootloader's.
   function(updater_man_page target summary)
     set(page "${_out}/${target}.1")
-    set(extra "")
-    if(EXISTS "${_linux}/${target}.h2m")
-      list(APPEND extra "--include=${_linux}/${target}.h2m")
-    endif()
+    set(sections "${_linux}/${target}.h2m")  # what --help does not say: files, see also
     add_custom_command(OUTPUT "${page}.gz"
       COMMAND "${UPDATER_HELP2MAN}" --no-info --section=1 "--name=${summary}"
-              "--version-string=${PROJECT_VERSION}" ${extra} "--output=${page}" "$<TARGET_FILE:${target}>"
+              "--version-string=${PROJECT_VERSION}" "--include=${sections}"
+              "--output=${page}" "$<TARGET_FILE:${target}>"
       COMMAND "${UPDATER_GZIP}" -9nf "${page}"
-      DEPENDS ${target} "${_linux}/${target}.h2m"
+      DEPENDS ${target} "${sections}"
       COMMENT "Writing the man page of ${target}" VERBATIM)
     install(FILES "${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
     set(_made ${_made} "${page}.gz" PARENT_SCOPE)
   endfunction()
-  # Every page has an include file, even an empty one, so DEPENDS stays simple.
   updater_man_page(orvanel-cli "update a device's firmware over its serial bootloader")
   updater_man_page(orvanel-devsim "a simulated device bootloader on a pseudo-terminal")
   updater_man_page(orvanel-imagegen "turn an image set into the image data a build carries")
