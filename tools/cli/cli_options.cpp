@@ -96,7 +96,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 std::string HelpText() {
   return std::string(
       "Usage: orvanel-cli [--port COMn|PATH]... [--quiet | --json] [--log FILE] [--variant NAME]\n"
-      "       orvanel-cli --list-ports | --version | --help\n"
+      "   or: orvanel-cli --list-ports | --version | --help\n"
       "\n"
       "Finds the device's bootloader on the serial port and programs the image this\n"
       "build carries into it, exactly as the build's front window does.\n"
