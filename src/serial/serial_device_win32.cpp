@@ -10,7 +10,6 @@ namespace {
 
 constexpr DWORD kInputQueueBytes = 32768;
 constexpr DWORD kOutputQueueBytes = 9216;
-constexpr DWORD kWaitStepMs = 2;
 constexpr unsigned kMbOk = MB_OK;
 
 // The one place where a Windows error becomes an open failure. A COM port
@@ -35,6 +34,29 @@ OpenFailure FailureFromError(DWORD error) {
   }
 }
 
+// Plain reads return at once with whatever is buffered; a write may take 10 ms
+// a byte plus a second.
+COMMTIMEOUTS ImmediateTimeouts(const COMMTIMEOUTS& current) {
+  COMMTIMEOUTS timeouts = current;
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 0;
+  timeouts.WriteTotalTimeoutMultiplier = 10;
+  timeouts.WriteTotalTimeoutConstant = 1000;
+  return timeouts;
+}
+
+// The documented "first byte" mode: a read returns as soon as one byte is
+// there, or empty after waitMs. The driver completes the read when the byte
+// arrives, so the wake-up does not wait for the next timer tick.
+COMMTIMEOUTS FirstByteTimeouts(const COMMTIMEOUTS& immediate, DWORD waitMs) {
+  COMMTIMEOUTS timeouts = immediate;
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+  timeouts.ReadTotalTimeoutConstant = waitMs;
+  return timeouts;
+}
+
 class Win32SerialDevice : public SerialDevice {
  public:
   explicit Win32SerialDevice(HANDLE handle) : handle_(handle) {}
@@ -43,6 +65,7 @@ class Win32SerialDevice : public SerialDevice {
   ~Win32SerialDevice() override { CloseHandle(handle_); }
 
   HANDLE Handle() const { return handle_; }
+  void SetTimeouts(const COMMTIMEOUTS& immediate) { immediate_ = immediate; }
 
   bool Write(const std::uint8_t* bytes, std::size_t count) override {
     DWORD written = 0;
@@ -51,30 +74,22 @@ class Win32SerialDevice : public SerialDevice {
 
   long Read(std::uint8_t* buffer, std::size_t capacity) override {
     if (capacity == 0) return 0;
-    DWORD got = 0;
-    if (ReadFile(handle_, buffer, static_cast<DWORD>(capacity), &got, nullptr) == 0) {
-      lost_ = true;
-      return -1;
+    long taken = 0;
+    if (hasPending_) {  // the byte a wait took out of the driver comes first
+      buffer[0] = pending_;
+      hasPending_ = false;
+      taken = 1;
     }
-    return static_cast<long>(got);
+    DWORD got = 0;
+    if (capacity > static_cast<std::size_t>(taken) &&
+        ReadFile(handle_, buffer + taken, static_cast<DWORD>(capacity - taken), &got, nullptr) == 0) {
+      lost_ = true;
+      return taken > 0 ? taken : -1;
+    }
+    return taken + static_cast<long>(got);
   }
 
-  // Polls the driver's input count; bounded by the timeout, short steps.
-  bool WaitReadable(int timeoutMs) override {
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
-    for (;;) {
-      DWORD errors = 0;
-      COMSTAT status{};
-      if (ClearCommError(handle_, &errors, &status) == 0) {
-        lost_ = true;
-        return true;  // the next read reports the loss
-      }
-      if (status.cbInQue > 0) return true;
-      const ULONGLONG now = GetTickCount64();
-      if (now >= deadline) return false;
-      Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kWaitStepMs, deadline - now)));
-    }
-  }
+  bool WaitReadable(int timeoutMs) override;
 
   bool Flush() override { return FlushFileBuffers(handle_) != 0; }
   void SetDtr(bool on) override { EscapeCommFunction(handle_, on ? SETDTR : CLRDTR); }
@@ -82,9 +97,47 @@ class Win32SerialDevice : public SerialDevice {
   bool LineLost() const override { return lost_; }
 
  private:
+  bool InputQueued();
+
   HANDLE handle_;
   bool lost_ = false;
+  COMMTIMEOUTS immediate_{};
+  bool hasPending_ = false;
+  std::uint8_t pending_ = 0;
 };
+
+bool Win32SerialDevice::InputQueued() {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (ClearCommError(handle_, &errors, &status) == 0) {
+    lost_ = true;
+    return true;  // the next read reports the loss
+  }
+  return status.cbInQue > 0;
+}
+
+// Waits in the driver for the first byte (one read of one byte under the
+// first-byte time-outs), then puts the plain time-outs back. A sleep-and-poll
+// loop would wake a timer tick (15.6 ms on stock Windows) late.
+bool Win32SerialDevice::WaitReadable(int timeoutMs) {
+  if (hasPending_ || lost_) return true;
+  if (InputQueued()) return true;
+  if (timeoutMs <= 0) return false;
+  const COMMTIMEOUTS wait = FirstByteTimeouts(immediate_, static_cast<DWORD>(timeoutMs));
+  if (SetCommTimeouts(handle_, &wait) == 0) {
+    Sleep(static_cast<DWORD>(timeoutMs));  // the driver refused the mode: wait plainly
+    return InputQueued();
+  }
+  DWORD got = 0;
+  const BOOL read = ReadFile(handle_, &pending_, 1, &got, nullptr);
+  SetCommTimeouts(handle_, &immediate_);
+  if (read == 0) {
+    lost_ = true;
+    return true;
+  }
+  hasPending_ = got == 1;
+  return hasPending_;
+}
 
 // Only the fields the protocol depends on change; the rest stay as the driver reported them.
 void ConfigureDcb(DCB& dcb, const LineSettings& settings) {
@@ -107,16 +160,13 @@ void ConfigureDcb(DCB& dcb, const LineSettings& settings) {
   dcb.StopBits = settings.stopBitCode;
 }
 
-bool ApplyTimeouts(HANDLE handle) {
-  COMMTIMEOUTS timeouts{};
-  if (GetCommTimeouts(handle, &timeouts) == 0) return false;
-  // Reads return at once with whatever is buffered.
-  timeouts.ReadIntervalTimeout = MAXDWORD;
-  timeouts.ReadTotalTimeoutMultiplier = 0;
-  timeouts.ReadTotalTimeoutConstant = 0;
-  timeouts.WriteTotalTimeoutMultiplier = 10;
-  timeouts.WriteTotalTimeoutConstant = 1000;
-  return SetCommTimeouts(handle, &timeouts) != 0;
+bool ApplyTimeouts(Win32SerialDevice& device) {
+  COMMTIMEOUTS current{};
+  if (GetCommTimeouts(device.Handle(), &current) == 0) return false;
+  COMMTIMEOUTS immediate = ImmediateTimeouts(current);
+  if (SetCommTimeouts(device.Handle(), &immediate) == 0) return false;
+  device.SetTimeouts(immediate);
+  return true;
 }
 
 void ShowError(const ErrorBoxFn& errorBox, const char* text) {
@@ -138,8 +188,10 @@ const char* OpenFailureText(OpenFailure failure) {
 }
 
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
-                                               OpenFailure& failure, const ErrorBoxFn& errorBox) {
+                                               OpenFailure& failure, const ErrorBoxFn& errorBox,
+                                               std::string* detail) {
   failure = OpenFailure::None;
+  if (detail) detail->clear();  // Windows does not say who holds a port
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -166,7 +218,7 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
     failure = OpenFailure::Configuration;
     return nullptr;
   }
-  if (!ApplyTimeouts(handle)) {
+  if (!ApplyTimeouts(*device)) {
     failure = OpenFailure::Configuration;
     ShowError(errorBox, "Unable to set the time-out parameters");
     return nullptr;
