@@ -1,17 +1,12 @@
 // Finding the other programs that have a port open, over a fake /proc and
 // over the real one with a second process holding a pseudo-terminal.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "serial/port_driver.h"
+#include "serial/plain_holder.h"
 #include "serial/port_holders.h"
 #include "serial/pty_pair.h"
 #include "serial/temp_dir.h"
@@ -62,45 +57,10 @@ TEST_F(FakeProc, NothingToReportForAFreeDeviceOrANonDevice) {
   EXPECT_EQ(HoldersText({PortHolder{5, ""}}), "in use by (pid 5)");
 }
 
-// A second process that opens the slave with a plain open(), no lock of any
-// kind, as a terminal program or a modem prober does.
-class PlainHolder {
- public:
-  explicit PlainHolder(const std::string& path) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_NAME, "plainholder");
-      const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
-      const char state = fd >= 0 ? 'y' : 'n';
-      (void)!write(ready[1], &state, 1);
-      for (;;) pause();
-    }
-    close(ready[1]);
-    char state = 'n';
-    ok_ = pid_ > 0 && read(ready[0], &state, 1) == 1 && state == 'y';
-    close(ready[0]);
-  }
-  ~PlainHolder() { Stop(); }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  bool ok() const { return ok_; }
-  int pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  bool ok_ = false;
-};
-
 TEST(PortHolders, APortHeldByAPlainOpenIsRefusedAndTheHolderNamed) {
   testing::PtyPair pty;
   ASSERT_TRUE(pty.ok());
-  PlainHolder holder(pty.slavePath());
+  testing::PlainHolder holder(pty.slavePath());
   ASSERT_TRUE(holder.ok());
 
   PortDriver driver([&pty](int) { return pty.slavePath(); });

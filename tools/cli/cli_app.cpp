@@ -62,21 +62,28 @@ int ListPorts(const Options& options, const CliEnvironment& env) {
 
 // Says why the search could not use the port, on standard error (and as an
 // event with --json).
-void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, EventSink* json,
-                       std::ostream& err) {
+void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, const ConsolePresenter& presenter,
+                       EventSink* json, std::ostream& err) {
   CliEvent e;
   e.kind = EventKind::PortFailure;
-  e.line = PortNameText(protocol.SelectedPort);
+  e.line = presenter.PortText(protocol.SelectedPort);
+  std::string detail;
   if (protocol.SelectedPort < 0) {
     e.text = "no port selected";
   } else {
     e.path = ports.LastOpenPath(protocol.SelectedPort);
     const OpenFailure failure = ports.LastOpenFailure(protocol.SelectedPort);
-    e.text = failure == OpenFailure::None ? "the port is not usable" : OpenFailureText(failure);
+    detail = ports.LastOpenDetail(protocol.SelectedPort);
+    e.text = !detail.empty()                 ? detail
+             : failure == OpenFailure::None ? "the port is not usable"
+                                            : OpenFailureText(failure);
   }
-  err << "orvanel-cli: cannot use " << e.line;
-  if (!e.path.empty()) err << " (" << e.path << ")";
-  err << ": " << e.text << '\n' << std::flush;
+  const std::string where = e.path.empty() || e.path == e.line ? e.line : e.line + " (" + e.path + ")";
+  if (detail.empty()) {
+    err << "orvanel-cli: cannot use " << where << ": " << e.text << '\n' << std::flush;
+  } else {  // "COM33 (/dev/ttyUSB0) is in use by ModemManager (pid 812)"
+    err << "orvanel-cli: " << where << " is " << detail << '\n' << std::flush;
+  }
   if (json) json->Emit(e);
 }
 
@@ -84,10 +91,12 @@ int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowV
               const CliEnvironment& env) {
   PortDriver ports;
   PortChoice portChoice;
+  std::string pathPort;  // a device path given with --port, shown as itself
   if (options.port) {
     const PortArgument arg = ParsePortArgument(*options.port);
     if (arg.index < 0) return UsageError("--port takes COMn or a device path", *env.err);
     portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
+    pathPort = arg.path;
     if (!arg.path.empty()) {
       ports.SetPathResolver([arg](int index) {
         return index == arg.index ? arg.path : DevicePathForIndex(index);
@@ -114,6 +123,7 @@ int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowV
   EventSink& sink = options.json ? static_cast<EventSink&>(jsonSink) : textSink;
 
   ConsolePresenter presenter(FrontWindowOf(variant), sink);
+  if (!pathPort.empty()) presenter.NamePort(kPathPortIndex, pathPort);
   // The console has no events to pump: the protocol's waits already wait on the port.
   Protocol protocol(ports, images, boot, presenter, [] {}, build::kAccessToken);
   running = &protocol;
@@ -131,7 +141,7 @@ int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowV
   if (env.abortFlag) env.abortFlag(nullptr);
 
   if (end.searchResult == -1) {
-    ReportPortFailure(protocol, ports, options.json ? &jsonSink : nullptr, *env.err);
+    ReportPortFailure(protocol, ports, presenter, options.json ? &jsonSink : nullptr, *env.err);
   }
   if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);
   if (env.afterRun) env.afterRun(protocol);
