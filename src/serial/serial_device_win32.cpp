@@ -123,7 +123,7 @@ bool Win32SerialDevice::WaitReadable(int timeoutMs) {
   if (hasPending_ || lost_) return true;
   if (InputQueued()) return true;
   if (timeoutMs <= 0) return false;
-  const COMMTIMEOUTS wait = FirstByteTimeouts(immediate_, static_cast<DWORD>(timeoutMs));
+  COMMTIMEOUTS wait = FirstByteTimeouts(immediate_, static_cast<DWORD>(timeoutMs));
   if (SetCommTimeouts(handle_, &wait) == 0) {
     Sleep(static_cast<DWORD>(timeoutMs));  // the driver refused the mode: wait plainly
     return InputQueued();
