@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   std::string cli = ORVANEL_CLI_PATH;
   int runs = 3;
   WineSetup wine;
+  bool wineOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--write-ms" && i + 1 < argc) {
@@ -128,16 +129,21 @@ int main(int argc, char** argv) {
       wine.cli = argv[++i];
     } else if (arg == "--wine-prefix" && i + 1 < argc) {
       wine.prefix = argv[++i];
+    } else if (arg == "--wine-only") {
+      wineOnly = true;
     } else {
       std::fprintf(stderr,
                    "usage: orvanel-bench [--write-ms N] [--runs N] [--cli PATH]\n"
-                   "                     [--wine LOADER --wine-cli orvanel-cli.exe --wine-prefix DIR]\n");
+                   "                     [--wine LOADER --wine-cli orvanel-cli.exe --wine-prefix DIR [--wine-only]]\n");
       return 64;
     }
   }
   std::printf("Programming the default image into a simulated PIC18F26K80: %u baud, %u bits a byte "
               "(%.1f us), %d ms device write time per block; fastest of %d runs each\n\n",
               line.baud, line.bitsPerByte, line.ByteSeconds() * 1e6, line.writeMs, runs);
+
+  const bool wineGiven = !wine.loader.empty() && !wine.cli.empty() && !wine.prefix.empty();
+  if (wineOnly && wineGiven) return CompareWithWine(line, wine, runs) ? 0 : 1;
 
   const RunFigures responsive = Fastest(line, WaitStyle::Responsive, runs);
   PrintRun("Responsive waits (the updater)", responsive, line);
@@ -170,7 +176,7 @@ int main(int argc, char** argv) {
   std::printf("Speed-up over the literal baseline: %.2fx (target >= %.1fx: %s)\n", speedup,
               kBaselineTarget, Met(speedup >= kBaselineTarget));
   bool wineOk = true;
-  if (!wine.loader.empty() && !wine.cli.empty() && !wine.prefix.empty()) {
+  if (wineGiven) {
     wineOk = CompareWithWine(line, wine, runs);
   }
   return responsive.exitCode == 0 && literal.exitCode == 0 && wineOk ? 0 : 1;

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <algorithm>
-
 #include "serial/serial_device.h"
 
 namespace orvanel {
@@ -72,66 +70,94 @@ class Win32SerialDevice : public SerialDevice {
     return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) != 0;
   }
 
-  long Read(std::uint8_t* buffer, std::size_t capacity) override {
-    if (capacity == 0) return 0;
-    long taken = 0;
-    if (hasPending_) {  // the byte a wait took out of the driver comes first
-      buffer[0] = pending_;
-      hasPending_ = false;
-      taken = 1;
-    }
-    DWORD got = 0;
-    if (capacity > static_cast<std::size_t>(taken) &&
-        ReadFile(handle_, buffer + taken, static_cast<DWORD>(capacity - taken), &got, nullptr) == 0) {
-      lost_ = true;
-      return taken > 0 ? taken : -1;
-    }
-    return taken + static_cast<long>(got);
-  }
+  long Read(std::uint8_t* buffer, std::size_t capacity) override;
 
   bool WaitReadable(int timeoutMs) override;
 
-  bool Flush() override { return FlushFileBuffers(handle_) != 0; }
+  bool Flush() override;
   void SetDtr(bool on) override { EscapeCommFunction(handle_, on ? SETDTR : CLRDTR); }
   void SetRts(bool on) override { EscapeCommFunction(handle_, on ? SETRTS : CLRRTS); }
   bool LineLost() const override { return lost_; }
 
  private:
-  bool InputQueued();
+  // Bytes waiting in the driver; -1 (and the line lost) when it cannot tell.
+  long InputQueued();
+  // The read time-outs in force: 0 the plain ones, else the first-byte wait in ms.
+  bool UseReadMode(DWORD waitMs);
 
   HANDLE handle_;
   bool lost_ = false;
   COMMTIMEOUTS immediate_{};
+  DWORD readMode_ = 0;
   bool hasPending_ = false;
   std::uint8_t pending_ = 0;
 };
 
-bool Win32SerialDevice::InputQueued() {
+long Win32SerialDevice::InputQueued() {
   DWORD errors = 0;
   COMSTAT status{};
-  if (ClearCommError(handle_, &errors, &status) == 0) {
-    lost_ = true;
-    return true;  // the next read reports the loss
+  if (ClearCommError(handle_, &errors, &status) != 0) return static_cast<long>(status.cbInQue);
+  lost_ = true;
+  return -1;
+}
+
+// A synchronous write has usually left the queue by the time it returns; the
+// flush is then skipped, as it costs a driver round trip (a server call under Wine).
+bool Win32SerialDevice::Flush() {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (ClearCommError(handle_, &errors, &status) != 0 && status.cbOutQue == 0) return true;
+  return FlushFileBuffers(handle_) != 0;
+}
+
+// Switching costs a driver call (a server round trip under Wine), so the mode
+// stays until a different one is needed: a run of waits keeps the first-byte
+// mode, and a plain read switches back only when it has bytes to fetch.
+bool Win32SerialDevice::UseReadMode(DWORD waitMs) {
+  if (readMode_ == waitMs) return true;
+  COMMTIMEOUTS timeouts = waitMs == 0 ? immediate_ : FirstByteTimeouts(immediate_, waitMs);
+  if (SetCommTimeouts(handle_, &timeouts) == 0) return false;
+  readMode_ = waitMs;
+  return true;
+}
+
+// The byte a wait took out of the driver comes first. The driver is read only
+// when it holds more, and then always with the plain time-outs, so a read
+// never waits.
+long Win32SerialDevice::Read(std::uint8_t* buffer, std::size_t capacity) {
+  if (capacity == 0) return 0;
+  long taken = 0;
+  if (hasPending_) {
+    buffer[0] = pending_;
+    hasPending_ = false;
+    taken = 1;
   }
-  return status.cbInQue > 0;
+  if (capacity == static_cast<std::size_t>(taken)) return taken;
+  const long queued = InputQueued();
+  if (queued == 0) return taken;
+  if (queued < 0 || !UseReadMode(0)) return taken > 0 ? taken : -1;
+  DWORD got = 0;
+  if (ReadFile(handle_, buffer + taken, static_cast<DWORD>(capacity - taken), &got, nullptr) == 0) {
+    lost_ = true;
+    return taken > 0 ? taken : -1;
+  }
+  return taken + static_cast<long>(got);
 }
 
 // Waits in the driver for the first byte (one read of one byte under the
-// first-byte time-outs), then puts the plain time-outs back. A sleep-and-poll
-// loop would wake a timer tick (15.6 ms on stock Windows) late.
+// first-byte time-outs). A sleep-and-poll loop would wake a timer tick (15.6 ms
+// on stock Windows) late.
 bool Win32SerialDevice::WaitReadable(int timeoutMs) {
   if (hasPending_ || lost_) return true;
-  if (InputQueued()) return true;
+  const long queued = InputQueued();
+  if (queued != 0) return true;  // bytes, or a loss the next read reports
   if (timeoutMs <= 0) return false;
-  COMMTIMEOUTS wait = FirstByteTimeouts(immediate_, static_cast<DWORD>(timeoutMs));
-  if (SetCommTimeouts(handle_, &wait) == 0) {
+  if (!UseReadMode(static_cast<DWORD>(timeoutMs))) {
     Sleep(static_cast<DWORD>(timeoutMs));  // the driver refused the mode: wait plainly
-    return InputQueued();
+    return InputQueued() != 0;
   }
   DWORD got = 0;
-  const BOOL read = ReadFile(handle_, &pending_, 1, &got, nullptr);
-  SetCommTimeouts(handle_, &immediate_);
-  if (read == 0) {
+  if (ReadFile(handle_, &pending_, 1, &got, nullptr) == 0) {
     lost_ = true;
     return true;
   }
