@@ -142,9 +142,12 @@ long PosixSerialDevice::QueuedOutput() {
   return -1;
 }
 
-// Bounded by the write time-out, unlike tcdrain(). Output that could not
-// leave in time is dropped, so that it neither follows a later frame out nor
-// holds up close() for the driver's closing wait.
+// Bounded by the write time-out, unlike a bare tcdrain(), which waits for the
+// queue without limit; once the queue is empty, tcdrain() only waits out the
+// UART's own FIFO (the drivers bound that), so RTS of a half-duplex write
+// drops after the last bit. Output that could not leave in time is dropped, so
+// that it neither follows a later frame out nor holds up close() for the
+// driver's closing wait.
 bool PosixSerialDevice::Flush() {
   if (lost_) return false;
   const auto now = std::chrono::steady_clock::now();
@@ -154,7 +157,7 @@ bool PosixSerialDevice::Flush() {
   probe.queuedBytes = [this] { return QueuedOutput(); };
   probe.now = [] { return std::chrono::steady_clock::now(); };
   probe.pause = [](std::chrono::microseconds pause) { usleep(static_cast<useconds_t>(pause.count())); };
-  if (DrainOutput(probe, byteTime_, deadline)) return true;
+  if (DrainOutput(probe, byteTime_, deadline)) return tcdrain(fd_) == 0 || errno != EIO;
   tcflush(fd_, TCOFLUSH);
   return false;
 }
