@@ -10,6 +10,7 @@
 #include "device.h"
 #include "raw_client.h"
 #include "throughput_run.h"
+#include "wine_run.h"
 
 using namespace orvanel;
 using namespace orvanel::bench;
@@ -68,12 +69,52 @@ RunFigures Fastest(const LineModel& line, WaitStyle style, int runs) {
   return best;
 }
 
+template <typename Runner>
+RunFigures FastestOf(int runs, Runner run) {
+  RunFigures best;
+  for (int i = 0; i < runs; ++i) {
+    const RunFigures figures = run();
+    if (figures.exitCode != 0) return figures;
+    if (i == 0 || figures.seconds < best.seconds) best = figures;
+  }
+  return best;
+}
+
+double BoundShare(const RunFigures& run, const LineModel& line) {
+  return run.seconds > 0 ? line.BoundSeconds(run) / run.seconds : 0;
+}
+
+// Linux and the Windows build under Wine, both timed on the device's side
+// from the first search byte to the last reply.
+bool CompareWithWine(const LineModel& line, const WineSetup& wine, int runs) {
+  const RunFigures linux = FastestOf(runs, [&] { return ProgramSimulatedDeviceDeviceSide(line); });
+  const RunFigures windows = FastestOf(runs, [&] { return ProgramUnderWine(line, wine); });
+  std::printf("\nFirst search byte to last reply, as the device saw it (fastest of %d):\n", runs);
+  auto row = [&](const char* name, const RunFigures& run) {
+    if (run.exitCode != 0) {
+      std::printf("  %-28s failed (exit code %d)\n", name, run.exitCode);
+      return;
+    }
+    std::printf("  %-28s %.3f s, bound %.3f s: %.1f %% of the bound, %.2f ms a block\n", name, run.seconds,
+                line.BoundSeconds(run), 100 * BoundShare(run, line),
+                run.deviceWrites > 0 ? 1000 * run.seconds / run.deviceWrites : 0.0);
+  };
+  row("Linux orvanel-cli", linux);
+  row("orvanel-cli.exe under Wine", windows);
+  const double share = BoundShare(windows, line);
+  std::printf("Share of the physical bound under Wine: %.1f %% (target >= %.0f %%: %s)\n", 100 * share,
+              100 * kBoundTarget, Met(windows.exitCode == 0 && share >= kBoundTarget));
+  return linux.exitCode == 0 && windows.exitCode == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   LineModel line;
   std::string cli = ORVANEL_CLI_PATH;
   int runs = 3;
+  WineSetup wine;
+  bool wineOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--write-ms" && i + 1 < argc) {
@@ -82,14 +123,27 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--cli" && i + 1 < argc) {
       cli = argv[++i];
+    } else if (arg == "--wine" && i + 1 < argc) {
+      wine.loader = argv[++i];
+    } else if (arg == "--wine-cli" && i + 1 < argc) {
+      wine.cli = argv[++i];
+    } else if (arg == "--wine-prefix" && i + 1 < argc) {
+      wine.prefix = argv[++i];
+    } else if (arg == "--wine-only") {
+      wineOnly = true;
     } else {
-      std::fprintf(stderr, "usage: orvanel-bench [--write-ms N] [--runs N] [--cli PATH]\n");
+      std::fprintf(stderr,
+                   "usage: orvanel-bench [--write-ms N] [--runs N] [--cli PATH]\n"
+                   "                     [--wine LOADER --wine-cli orvanel-cli.exe --wine-prefix DIR [--wine-only]]\n");
       return 64;
     }
   }
   std::printf("Programming the default image into a simulated PIC18F26K80: %u baud, %u bits a byte "
               "(%.1f us), %d ms device write time per block; fastest of %d runs each\n\n",
               line.baud, line.bitsPerByte, line.ByteSeconds() * 1e6, line.writeMs, runs);
+
+  const bool wineGiven = !wine.loader.empty() && !wine.cli.empty() && !wine.prefix.empty();
+  if (wineOnly && wineGiven) return CompareWithWine(line, wine, runs) ? 0 : 1;
 
   const RunFigures responsive = Fastest(line, WaitStyle::Responsive, runs);
   PrintRun("Responsive waits (the updater)", responsive, line);
@@ -121,5 +175,9 @@ int main(int argc, char** argv) {
   }
   std::printf("Speed-up over the literal baseline: %.2fx (target >= %.1fx: %s)\n", speedup,
               kBaselineTarget, Met(speedup >= kBaselineTarget));
-  return responsive.exitCode == 0 && literal.exitCode == 0 ? 0 : 1;
+  bool wineOk = true;
+  if (wineGiven) {
+    wineOk = CompareWithWine(line, wine, runs);
+  }
+  return responsive.exitCode == 0 && literal.exitCode == 0 && wineOk ? 0 : 1;
 }

@@ -76,6 +76,9 @@ class StatusPresenter {
   virtual void ShowPortName(StatusBar& bar, std::int16_t selectedPort) {
     bar.SetPanelText(Panels.PortPanel, PortNameText(selectedPort));
   }
+  // Why the port could not be opened, beyond "Invalid Port Com": who holds
+  // it. Windows without a place for such a line leave it out.
+  virtual void ShowPortDetail(const std::string& /*text*/) {}
   virtual void ShadeBanner(std::uint8_t shaded) = 0;
   virtual void ShowBusyControls() = 0;
   virtual void ShowIdleControls() = 0;

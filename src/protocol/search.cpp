@@ -12,7 +12,12 @@ void Protocol::OpenSelectedPort() {
   ports_.PortOpen(SelectedPort, wire::kLineBaud, wire::kParityNone, wire::kTwoStopBits,
                   wire::kDataBits, 0);
   ports_.PortSetModemLines(SelectedPort, true);
-  if (ports_.PortFlush(SelectedPort) < 0) presenter_.ShowOutcome("Invalid Port Com", clRed, 0);
+  if (ports_.PortFlush(SelectedPort) >= 0) return;
+  presenter_.ShowOutcome("Invalid Port Com", clRed, 0);
+  const std::string detail = ports_.LastOpenDetail(SelectedPort);
+  if (detail.empty()) return;
+  // "COM33 (/dev/ttyUSB0) is in use by ModemManager (pid 812)"
+  presenter_.ShowPortDetail(PortNameText(SelectedPort) + " (" + ports_.LastOpenPath(SelectedPort) + ") is " + detail);
 }
 
 std::int16_t Protocol::SearchDevice(ProgressBar& bar, StatusBar& status) {

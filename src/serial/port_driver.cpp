@@ -33,13 +33,14 @@ PortRecord* PortDriver::PortOpen(int index, std::uint32_t baudRate, std::uint8_t
 
   const std::string path = resolver_ ? resolver_(index) : std::string();
   lastPath_[index] = path;
+  lastDetail_[index].clear();
   if (path.empty()) {
     lastFailure_[index] = OpenFailure::NoSuchDevice;
     return nullptr;
   }
   const LineSettings settings{baudRate, parityCode, stopBitCode, dataBits};
   OpenFailure failure = OpenFailure::None;
-  record.handle = OpenSerialDevice(path, settings, failure, errorBox_);
+  record.handle = OpenSerialDevice(path, settings, failure, errorBox_, &lastDetail_[index]);
   if (!record.handle) {
     lastFailure_[index] = failure == OpenFailure::None ? OpenFailure::Other : failure;
     return nullptr;
@@ -64,8 +65,8 @@ int PortDriver::PortWrite(int index, const std::uint8_t* bytes, std::size_t coun
   if (!record.open || !record.handle) return 0;
   SerialDevice* device = record.handle.get();
   if (record.halfDuplex) PortDriveTransmitter(true, device);
-  if (!device->Write(bytes, count)) return 0;
-  device->Flush();
+  // Output that does not leave within the write time-out fails the write too.
+  if (!device->Write(bytes, count) || !device->Flush()) return 0;
   if (!record.halfDuplex) return 1;
 
   PortDriveTransmitter(false, device);
@@ -133,6 +134,11 @@ OpenFailure PortDriver::LastOpenFailure(int index) const {
 std::string PortDriver::LastOpenPath(int index) const {
   if (!ValidIndex(index)) return std::string();
   return lastPath_[static_cast<std::size_t>(index)];
+}
+
+std::string PortDriver::LastOpenDetail(int index) const {
+  if (!ValidIndex(index)) return std::string();
+  return lastDetail_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace orvanel

@@ -51,6 +51,9 @@ class PortDriver {
   OpenFailure LastOpenFailure(int index) const;
   // The device path the index resolved to at its last open attempt.
   std::string LastOpenPath(int index) const;
+  // What the system told about the last failed open beyond its kind, e.g.
+  // "in use by ModemManager (pid 812)"; empty when nothing or after a success.
+  std::string LastOpenDetail(int index) const;
 
   void SetErrorBox(ErrorBoxFn errorBox) { errorBox_ = std::move(errorBox); }
   void SetPathResolver(PortPathResolver resolver) { resolver_ = std::move(resolver); }
@@ -70,6 +73,7 @@ class PortDriver {
   ErrorBoxFn errorBox_;
   std::array<OpenFailure, kHighestPortIndex + 1> lastFailure_{};
   std::array<std::string, kHighestPortIndex + 1> lastPath_{};
+  std::array<std::string, kHighestPortIndex + 1> lastDetail_{};
 };
 
 }  // namespace orvanel

@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How far up the device tree the USB strings are looked for (tty ->
-// usb-serial port -> interface -> USB device is three steps).
-constexpr int kAttributeSearchDepth = 5;
+// How far up from the tty's device the USB device is looked for (usb-serial
+// port -> interface -> USB device is two steps; a cdc-acm tty sits on the
+// interface itself).
+constexpr int kUsbSearchDepth = 3;
 
 std::string ReadAttribute(const fs::path& file) {
   std::ifstream in(file);
@@ -28,33 +29,68 @@ std::string ReadAttribute(const fs::path& file) {
   return line;
 }
 
-// The nearest ancestor of the device that carries the attribute.
-std::string AttributeUpTree(const fs::path& device, const char* name) {
+bool Has(const fs::path& dir, const char* attribute) {
   std::error_code error;
-  fs::path dir = fs::canonical(device, error);
-  if (error) return std::string();
-  for (int depth = 0; depth < kAttributeSearchDepth && dir.has_relative_path(); ++depth) {
-    const std::string value = ReadAttribute(dir / name);
-    if (!value.empty()) return value;
+  return fs::exists(dir / attribute, error);
+}
+
+// The USB interface and device a tty hangs off; both empty for an on-board
+// UART. Only the device right above the interface counts: the strings of a
+// hub or of the host controller's root hub further up name something else.
+struct UsbPlace {
+  fs::path interface;
+  fs::path device;
+};
+
+UsbPlace FindUsbPlace(const fs::path& ttyDevice) {
+  std::error_code error;
+  fs::path dir = fs::canonical(ttyDevice, error);
+  if (error) return {};
+  for (int depth = 0; depth < kUsbSearchDepth && dir.has_relative_path(); ++depth) {
+    if (Has(dir, "bInterfaceNumber")) {
+      const fs::path device = dir.parent_path();
+      if (Has(device, "idVendor") && ReadAttribute(device / "bDeviceClass") != "09") return {dir, device};
+      return {};
+    }
     dir = dir.parent_path();
+  }
+  return {};
+}
+
+// "<manufacturer> <product>", the product alone when it already starts with
+// the manufacturer, and ": <interface>" for a multi-port chip that names its ports.
+std::string UsbStrings(const UsbPlace& usb) {
+  const std::string product = ReadAttribute(usb.device / "product");
+  const std::string maker = ReadAttribute(usb.device / "manufacturer");
+  std::string text = product;
+  if (!maker.empty() && product.rfind(maker, 0) != 0) text = product.empty() ? maker : maker + " " + product;
+  const std::string interface = ReadAttribute(usb.interface / "interface");
+  if (text.empty() || interface.empty() || interface == product) return text;
+  return text + ": " + interface;
+}
+
+// The name udev gives the adapter under /dev/serial/by-id, built from what
+// the device reports; empty when there is no such link.
+std::string ByIdName(const fs::path& byIdDir, const std::string& ttyName) {
+  std::error_code error;
+  for (fs::directory_iterator it(byIdDir, error), end; !error && it != end; it.increment(error)) {
+    std::error_code linkError;
+    const fs::path target = fs::read_symlink(it->path(), linkError);
+    if (!linkError && target.filename() == ttyName) return it->path().filename().string();
   }
   return std::string();
 }
 
-std::string DriverName(const fs::path& device) {
-  std::error_code error;
-  const fs::path driver = fs::read_symlink(device / "driver", error);
-  return error ? std::string() : driver.filename().string();
-}
-
-std::string Describe(const fs::path& device, const std::string& ttyName) {
-  const std::string product = AttributeUpTree(device, "product");
-  const std::string maker = AttributeUpTree(device, "manufacturer");
-  if (!product.empty() && !maker.empty() && product.rfind(maker, 0) != 0) return maker + " " + product;
-  if (!product.empty()) return product;
-  if (!maker.empty()) return maker;
-  const std::string driver = DriverName(device);
-  return driver.empty() ? ttyName : driver;
+// What a user recognises: the adapter's own strings, else its by-id name,
+// else its USB ids; an on-board UART is a plain serial port.
+std::string Describe(const fs::path& ttyDir, const std::string& ttyName, const fs::path& byIdDir) {
+  const UsbPlace usb = FindUsbPlace(ttyDir / "device");
+  if (usb.device.empty()) return "Serial port";
+  const std::string strings = UsbStrings(usb);
+  if (!strings.empty()) return strings;
+  const std::string byId = ByIdName(byIdDir, ttyName);
+  if (!byId.empty()) return byId;
+  return "USB serial port " + ReadAttribute(usb.device / "idVendor") + ":" + ReadAttribute(usb.device / "idProduct");
 }
 
 // 8250-style ports exist in sysfs whether or not a UART answers; type 0 is "none".
@@ -128,7 +164,8 @@ class LinuxPortSource final : public PortDeviceSource {
       const int index = FixedTableIndex(ttyName);
       if (index < 0 || !HasHardware(entry.path())) continue;
       const std::string path = roots_.devDirectory + "/" + ttyName;
-      ports[index] = PortDevice{true, ComName(index), Describe(entry.path() / "device", ttyName) + " (" + path + ")"};
+      const std::string text = Describe(entry.path(), ttyName, roots_.devDirectory + "/serial/by-id");
+      ports[index] = PortDevice{true, ComName(index), text + " (" + path + ")"};
     }
     return ports;
   }

@@ -45,7 +45,8 @@ class SerialDevice {
   virtual long Read(std::uint8_t* buffer, std::size_t capacity) = 0;
   // Waits at most timeoutMs for input (or a hang-up); true when a read would not be empty.
   virtual bool WaitReadable(int timeoutMs) = 0;
-  // Waits until everything written has left (FlushFileBuffers / tcdrain).
+  // Waits until everything written has left (FlushFileBuffers / the output
+  // queue), at most the write time-out; false when it did not.
   virtual bool Flush() = 0;
   virtual void SetDtr(bool on) = 0;
   virtual void SetRts(bool on) = 0;
@@ -54,7 +55,10 @@ class SerialDevice {
 };
 
 // Opens a device path ("/dev/ttyUSB0", "\\.\COM5") exclusively with the line settings.
+// detail, when given, receives what the system told about a failure beyond
+// its kind, e.g. "in use by ModemManager (pid 812)"; empty when nothing.
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
-                                               OpenFailure& failure, const ErrorBoxFn& errorBox);
+                                               OpenFailure& failure, const ErrorBoxFn& errorBox,
+                                               std::string* detail = nullptr);
 
 }  // namespace orvanel

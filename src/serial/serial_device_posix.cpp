@@ -6,6 +6,8 @@
 // - VMIN=0/VTIME=0 plus O_NONBLOCK are the read time-outs, set with the line
 //   settings, so the time-out error box never shows here.
 // - Stop-bit code 1 (one and a half) does not exist in termios: two are used.
+// - A port that another program has open is refused (Busy, naming it), as
+//   Windows refuses a COM port that someone holds.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -19,8 +21,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
+#include <vector>
 
 #include "serial/line_settings_posix.h"
+#include "serial/output_drain.h"
+#include "serial/port_holders.h"
 #include "serial/serial_device.h"
 
 namespace orvanel {
@@ -73,6 +79,18 @@ long MsLeft(std::chrono::steady_clock::time_point deadline) {
 
 bool IsLineGoneError(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
+std::chrono::milliseconds WriteTimeout(std::size_t count) {
+  return std::chrono::milliseconds(kWriteConstantMs + kWriteMsPerByte * static_cast<long>(count));
+}
+
+// Start bit, data bits, parity bit, stop bits: what one byte costs on the line.
+std::chrono::microseconds ByteTime(const LineSettings& settings) {
+  const unsigned bits = 1u + settings.dataBits + (settings.parityCode != 0 ? 1u : 0u) +
+                        (settings.stopBitCode != 0 ? 2u : 1u);
+  const std::uint32_t baud = settings.baudRate > 0 ? settings.baudRate : 115200;
+  return std::chrono::microseconds(1000000ull * bits / baud + 1);
+}
+
 class PosixSerialDevice final : public SerialDevice {
  public:
   explicit PosixSerialDevice(int fd) : fd_(fd) {}
@@ -86,22 +104,27 @@ class PosixSerialDevice final : public SerialDevice {
   bool Write(const std::uint8_t* bytes, std::size_t count) override;
   long Read(std::uint8_t* buffer, std::size_t capacity) override;
   bool WaitReadable(int timeoutMs) override;
-  bool Flush() override { return tcdrain(fd_) == 0; }
+  bool Flush() override;
   void SetDtr(bool on) override { SetModemBit(TIOCM_DTR, on); }
   void SetRts(bool on) override { SetModemBit(TIOCM_RTS, on); }
   bool LineLost() const override { return lost_; }
   // flock holds off a second open even by root, whom TIOCEXCL lets through.
   int TakeExclusive();
+  void SetByteTime(std::chrono::microseconds byteTime) { byteTime_ = byteTime; }
 
  private:
   // A pseudo-terminal refuses modem lines (ENOTTY/EINVAL): nothing to drive there.
   void SetModemBit(int bit, bool on) { ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit); }
   bool HungUp();
   bool WaitWritable(long timeoutMs);
+  long QueuedOutput();
 
   int fd_;
   bool lost_ = false;
   bool exclusive_ = false;
+  std::chrono::microseconds byteTime_{100};
+  // The deadline of the last write, which its flush shares; unset otherwise.
+  std::optional<std::chrono::steady_clock::time_point> writeDeadline_;
 };
 
 int PosixSerialDevice::TakeExclusive() {
@@ -109,6 +132,34 @@ int PosixSerialDevice::TakeExclusive() {
   if (ioctl(fd_, TIOCEXCL) != 0) return errno;
   exclusive_ = true;
   return 0;
+}
+
+long PosixSerialDevice::QueuedOutput() {
+  int queued = 0;
+  if (ioctl(fd_, TIOCOUTQ, &queued) == 0) return queued;
+  if (!IsLineGoneError(errno)) return 0;  // a tty that cannot tell: nothing to wait for
+  lost_ = true;
+  return -1;
+}
+
+// Bounded by the write time-out, unlike a bare tcdrain(), which waits for the
+// queue without limit; once the queue is empty, tcdrain() only waits out the
+// UART's own FIFO (the drivers bound that), so RTS of a half-duplex write
+// drops after the last bit. Output that could not leave in time is dropped, so
+// that it neither follows a later frame out nor holds up close() for the
+// driver's closing wait.
+bool PosixSerialDevice::Flush() {
+  if (lost_) return false;
+  const auto now = std::chrono::steady_clock::now();
+  const auto deadline = writeDeadline_.value_or(now + WriteTimeout(0));
+  writeDeadline_.reset();
+  DrainProbe probe;
+  probe.queuedBytes = [this] { return QueuedOutput(); };
+  probe.now = [] { return std::chrono::steady_clock::now(); };
+  probe.pause = [](std::chrono::microseconds pause) { usleep(static_cast<useconds_t>(pause.count())); };
+  if (DrainOutput(probe, byteTime_, deadline)) return tcdrain(fd_) == 0 || errno != EIO;
+  tcflush(fd_, TCOFLUSH);
+  return false;
 }
 
 bool PosixSerialDevice::HungUp() {
@@ -150,8 +201,8 @@ bool PosixSerialDevice::WaitWritable(long timeoutMs) {
 
 bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
   if (lost_) return false;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(kWriteConstantMs + kWriteMsPerByte * static_cast<long>(count));
+  const auto deadline = std::chrono::steady_clock::now() + WriteTimeout(count);
+  writeDeadline_ = deadline;
   std::size_t done = 0;
   while (done < count) {
     const ssize_t put = write(fd_, bytes + done, count - done);
@@ -189,8 +240,15 @@ const char* OpenFailureText(OpenFailure failure) {
 }
 
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
-                                               OpenFailure& failure, const ErrorBoxFn& errorBox) {
+                                               OpenFailure& failure, const ErrorBoxFn& errorBox,
+                                               std::string* detail) {
   failure = OpenFailure::None;
+  if (detail) detail->clear();
+  if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) {
+    failure = OpenFailure::Busy;
+    if (detail) *detail = HoldersText(holders);
+    return nullptr;
+  }
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     failure = FailureFromErrno(errno);
@@ -202,7 +260,7 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
     failure = FailureFromErrno(error);
     return nullptr;
   }
-  tcdrain(fd);
+  device->Flush();
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) {
     failure = FailureFromErrno(errno);
@@ -214,6 +272,7 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
     return nullptr;
   }
   RequestLowLatency(fd);
+  device->SetByteTime(ByteTime(settings));
   return device;
 }
 

@@ -138,6 +138,12 @@ void QtStatusPresenter::ShowDeviceInfo(const DeviceInfo& info) {
   }
 }
 
+// Only the main window's status bar has a free panel for it; the Loader and
+// Upgrade windows keep their one message line for the outcome.
+void QtStatusPresenter::ShowPortDetail(const std::string& text) {
+  if (MainIsFront()) app_.Form1->Controls().StatusBar1->SetPanelText(Panels.InfoPanel, text);
+}
+
 void QtStatusPresenter::ShadeBanner(std::uint8_t shaded) {
   const Colour colour = shaded != 0 ? clSilver : clBtnFace;
   if (app_.Form6) return;

@@ -18,6 +18,7 @@ class QtStatusPresenter : public StatusPresenter {
   void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) override;
   void ShowStatus(const std::string& text, Colour colour) override;
   void ShowDeviceInfo(const DeviceInfo& info) override;
+  void ShowPortDetail(const std::string& text) override;
   void ShadeBanner(std::uint8_t shaded) override;
   void ShowBusyControls() override;
   void ShowIdleControls() override;

@@ -196,8 +196,12 @@ TEST_F(BatchTest, TheSamePortTwiceIsAUsageError) {
 TEST_F(BatchTest, AStopReachesEveryRun) {
   std::vector<std::string> args = {"--variant", "loader", "--quiet"};
   for (int i = 0; i < 3; ++i) {
+    // Each device holds back one answer well past the stop, so no run can
+    // finish before the stop reaches it, however the runs are scheduled.
+    devsim::DeviceConfig config = OneController(Controller26K80());
+    config.failures = {devsim::Failure::Late(20, 1500)};
     args.push_back("--port");
-    args.push_back(Add(OneController(Controller26K80())).SlavePath());
+    args.push_back(Add(config).SlavePath());
   }
   std::thread stopper;
   CliEnvironment env;

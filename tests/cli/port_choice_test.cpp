@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "device_fixture.h"
+#include "serial/plain_holder.h"
 #include "exit_codes.h"
 
 namespace orvanel::cli {
@@ -90,7 +91,7 @@ struct UnusableCase {
 TEST_F(PortMapTest, APortThatCannotBeOpenedSaysWhyOnStandardError) {
   const UnusableCase cases[] = {
       {"COM200", "loader", "Port not valid. Select a new port."},  // not in the map, past the fixed table
-      {"/nonexistent/tty", "updater", "COM257"},  // the port panel follows the outcome
+      {"/nonexistent/tty", "updater", "/nonexistent/tty"},  // the port panel, as given, follows the outcome
   };
   for (const UnusableCase& c : cases) {
     const CliRun run = Run({"--port", c.port, "--variant", c.variant});
@@ -98,6 +99,29 @@ TEST_F(PortMapTest, APortThatCannotBeOpenedSaysWhyOnStandardError) {
     EXPECT_TRUE(run.Printed("Invalid Port Com")) << run.out;
     EXPECT_EQ(run.Lines().back(), c.lastLine);
     EXPECT_NE(run.err.find("no such device"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(PortMapTest, ADevicePathIsShownAsThePath) {
+  const CliRun run = Run({"--port", Device().SlavePath(), "--variant", "updater"});
+  EXPECT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  EXPECT_EQ(run.Lines().front(), Device().SlavePath());
+}
+
+TEST_F(PortMapTest, APortAnotherProcessHoldsIsRefusedAndTheHolderNamed) {
+  testing::PlainHolder holder(Device().SlavePath());
+  ASSERT_TRUE(holder.ok());
+  Publish("COM12");
+  const std::string named = "in use by plainholder (pid " + std::to_string(holder.pid()) + ")";
+  const struct {
+    std::string port;
+    std::string where;
+  } cases[] = {{"COM12", "COM12 (" + (dir_ / "COM12").string() + ")"}, {Device().SlavePath(), Device().SlavePath()}};
+  for (const auto& c : cases) {
+    const CliRun run = Run({"--port", c.port, "--variant", "updater"});
+    EXPECT_EQ(run.code, kExitPortUnusable) << c.port;
+    EXPECT_TRUE(run.Printed("Invalid Port Com")) << run.out;
+    EXPECT_EQ(run.err, "orvanel-cli: " + c.where + " is " + named + "\n");
   }
 }
 

@@ -1,7 +1,11 @@
 // Device search end to end: the real driver on a pty against the simulated device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "protocol/protocol_harness.h"
+#include "serial/plain_holder.h"
+#include "serial/port_names.h"
 
 namespace orvanel::testing {
 namespace {
@@ -91,7 +95,21 @@ TEST(Search, RefusesAPortThatIsNotUsable) {
     EXPECT_EQ(rig.Search(), -1);
     EXPECT_EQ(rig.presenter.LastOutcome(), "Invalid Port Com");
     EXPECT_EQ(rig.ports.LastOpenFailure(kRigPort), OpenFailure::Busy);
+    EXPECT_EQ(rig.presenter.Count("detail"), 0);  // a lock says nothing about who holds it
     otherProgram.PortClose(kRigPort);
+  }
+  {
+    Rig rig(OneController(Controller(0x43, 9, 2, 1)));
+    PlainHolder holder(rig.device.SlavePath());
+    ASSERT_TRUE(holder.ok());
+    EXPECT_EQ(rig.Search(), -1);
+    EXPECT_EQ(rig.presenter.LastOutcome(), "Invalid Port Com");
+    ASSERT_EQ(rig.presenter.Count("detail"), 1);
+    const auto detail = std::find_if(rig.presenter.events.begin(), rig.presenter.events.end(),
+                                     [](const ShownEvent& e) { return e.kind == "detail"; });
+    EXPECT_EQ(detail->text, ComName(kRigPort) + " (" + rig.ports.LastOpenPath(kRigPort) +
+                                                    ") is in use by plainholder (pid " +
+                                                    std::to_string(holder.pid()) + ")");
   }
 }
 

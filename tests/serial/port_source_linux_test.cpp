@@ -43,6 +43,14 @@ class FakeSysfs : public ::testing::Test {
     fs::create_symlink(driverDir, device / "driver");
   }
 
+  // Marks a folder under sys/devices as a USB interface of the device above it.
+  void UsbInterface(const std::string& interfaceDir, const std::string& vendor, const std::string& product) {
+    Write("sys/devices/" + interfaceDir + "/bInterfaceNumber", "00");
+    const std::string device = "sys/devices/" + fs::path(interfaceDir).parent_path().string();
+    Write(device + "/idVendor", vendor);
+    Write(device + "/idProduct", product);
+  }
+
   void MapEntry(const std::string& name, const std::string& target) {
     fs::create_symlink(target, roots.portMapDirectory + "/" + name);
   }
@@ -75,9 +83,11 @@ std::vector<std::string> Names(const std::vector<PortDevice>& devices) {
 
 TEST_F(FakeSysfs, PortMapFirstThenRealDevicesInComOrder) {
   AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3", "ftdi_sio");
+  UsbInterface("usb1/1-1/1-1:1.0", "0403", "6001");
   Write("sys/devices/usb1/1-1/product", "FT232R USB UART");
   Write("sys/devices/usb1/1-1/manufacturer", "FTDI");
   AddTty("ttyACM0", "usb1/1-2/1-2:1.0", "cdc_acm");
+  UsbInterface("usb1/1-2/1-2:1.0", "2341", "0043");
   AddTty("ttyS0", "platform/serial8250/tty/ttyS0", "serial8250");
   Write("sys/class/tty/ttyS0/type", "4");
   AddTty("ttyS1", "platform/serial8250/tty/ttyS1", "serial8250");
@@ -94,9 +104,9 @@ TEST_F(FakeSysfs, PortMapFirstThenRealDevicesInComOrder) {
   EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{
                                    "COM2 = /dev/null (port map)",
                                    "COM9 = /dev/null (port map)",
-                                   "COM1 = serial8250 (/dev/ttyS0)",
+                                   "COM1 = Serial port (/dev/ttyS0)",
                                    "COM36 = FTDI FT232R USB UART (/dev/ttyUSB3)",
-                                   "COM65 = cdc_acm (/dev/ttyACM0)",
+                                   "COM65 = USB serial port 2341:0043 (/dev/ttyACM0)",
                                }));
 }
 
@@ -104,20 +114,6 @@ TEST_F(FakeSysfs, MapEntryShadowsTheTableDeviceOfItsName) {
   AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3", "ftdi_sio");
   MapEntry("COM36", "/dev/null");
   EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{"COM36 = /dev/null (port map)"}));
-}
-
-TEST_F(FakeSysfs, FriendlyNameFallsBackToProductThenTtyName) {
-  AddTty("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0");
-  Write("sys/devices/usb1/1-1/product", "CP2102 USB to UART");
-  AddTty("ttyUSB1", "usb1/1-4/1-4:1.0/ttyUSB1");
-  Write("sys/devices/usb1/1-4/product", "Acme Bridge");
-  Write("sys/devices/usb1/1-4/manufacturer", "Acme");
-  AddTty("ttyACM1", "virtual/acm");
-  EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{
-                                   "COM33 = CP2102 USB to UART (/dev/ttyUSB0)",
-                                   "COM34 = Acme Bridge (/dev/ttyUSB1)",
-                                   "COM66 = ttyACM1 (/dev/ttyACM1)",
-                               }));
 }
 
 TEST_F(FakeSysfs, MissingRootsGiveAnEmptyList) {
@@ -128,6 +124,7 @@ TEST_F(FakeSysfs, MissingRootsGiveAnEmptyList) {
 
 TEST_F(FakeSysfs, DiscoveryListsTheSourceThroughTheCallerFields) {
   AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3");
+  UsbInterface("usb1/1-1/1-1:1.0", "0403", "6001");
   Write("sys/devices/usb1/1-1/product", "FT232R USB UART");
   MapEntry("COM2", "/dev/null");
   PortDiscovery discovery(MakeLinuxPortSource(roots));

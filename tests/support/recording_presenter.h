@@ -9,7 +9,7 @@
 namespace orvanel::testing {
 
 struct ShownEvent {
-  std::string kind;  // "outcome", "status", "device", "busy", "idle", "shade", "panel", "port"
+  std::string kind;  // "outcome", "status", "device", "busy", "idle", "shade", "panel", "port", "detail"
   std::string text;
   Colour colour = 0;
   int code = -1;
@@ -67,6 +67,7 @@ class RecordingPresenter : public StatusPresenter {
     deviceInfo = info;
     events.push_back({"device", info.RecordText, 0, -1, -1});
   }
+  void ShowPortDetail(const std::string& text) override { events.push_back({"detail", text, 0, -1, -1}); }
   void ShadeBanner(std::uint8_t shaded) override { events.push_back({"shade", "", 0, shaded, -1}); }
   void ShowBusyControls() override {
     busy = true;

@@ -14,6 +14,7 @@
 #include "ui/panel_status_bar.h"
 #include "ui/state_progress_bar.h"
 #include "ui/upgrade_window.h"
+#include "serial/plain_holder.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {
@@ -137,6 +138,16 @@ TEST_F(WindowRun, MainWindowSuccessIsWhiteOnGreenAndNotified) {
   ASSERT_NE(Ctx().notifier, nullptr);
   EXPECT_EQ(Ctx().notifier->LastOutcome(), 1);
   EXPECT_EQ(Ctx().notifier->OutcomeCount(), 1u);
+}
+
+TEST_F(WindowRun, MainWindowNamesTheProgramThatHoldsThePort) {
+  Start(kUpdaterIdentity);
+  testing::PlainHolder holder(device_->SlavePath());
+  ASSERT_TRUE(holder.ok());
+  Button("Button1")->click();
+  EXPECT_EQ(Text(Label("Label2")), "Invalid Port Com");
+  EXPECT_EQ(Bar()->PanelText(3).toStdString(), "COM1 (" + device_->SlavePath() + ") is in use by plainholder (pid " +
+                                                   std::to_string(holder.pid()) + ")");
 }
 
 TEST_F(WindowRun, MainWindowStopHidesItselfThenTheRunEndsInUserAbort) {

@@ -147,6 +147,28 @@ TEST_F(LoopbackPort, WrittenBytesComeBack) {
   EXPECT_FALSE(device->LineLost());
 }
 
+// The wait sits in the driver until the first byte (no timer-tick polling),
+// and puts the plain time-outs back: a read after it still returns at once.
+TEST_F(LoopbackPort, AWaitEndsWithTheFirstByteAndLeavesReadsImmediate) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->WaitReadable(300));
+  std::uint8_t buffer[16];
+  ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(device->Read(buffer, sizeof(buffer)), 0);
+  EXPECT_LT(GetTickCount64() - start, 150u);
+
+  const std::vector<std::uint8_t> ping = {0x55, 0x00, 0xAA};
+  ASSERT_TRUE(device->Write(ping.data(), ping.size()));
+  start = GetTickCount64();
+  ASSERT_TRUE(device->WaitReadable(5000));
+  EXPECT_LT(GetTickCount64() - start, 2500u);
+  EXPECT_EQ(ReadBytes(*device, ping.size()), ping);  // the byte the wait took comes first
+  start = GetTickCount64();
+  EXPECT_EQ(device->Read(buffer, sizeof(buffer)), 0);
+  EXPECT_LT(GetTickCount64() - start, 150u);
+}
+
 TEST_F(LoopbackPort, ModemLinesCanBeDrivenWithoutHarm) {
   auto device = Open();
   ASSERT_NE(device, nullptr);

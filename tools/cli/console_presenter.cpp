@@ -145,6 +145,20 @@ void ConsolePresenter::ShowBusyControls() {
 
 void ConsolePresenter::ShowIdleControls() { sink_.Emit(Plain(EventKind::Idle)); }
 
+void ConsolePresenter::NamePort(std::int16_t index, std::string text) {
+  namedPort_ = index;
+  portText_ = std::move(text);
+}
+
+std::string ConsolePresenter::PortText(std::int16_t selectedPort) const {
+  if (selectedPort >= 0 && selectedPort == namedPort_) return portText_;
+  return PortNameText(selectedPort);
+}
+
+void ConsolePresenter::ShowPortName(StatusBar& bar, std::int16_t selectedPort) {
+  bar.SetPanelText(Panels.PortPanel, PortText(selectedPort));
+}
+
 void ConsolePresenter::HideOutcomeBar() {
   if (front_ == FrontWindow::Main) sink_.Emit(Plain(EventKind::HideOutcome));
 }

@@ -52,9 +52,15 @@ class ConsolePresenter : public StatusPresenter {
   void ShadeBanner(std::uint8_t shaded) override;
   void ShowBusyControls() override;
   void ShowIdleControls() override;
+  void ShowPortName(StatusBar& bar, std::int16_t selectedPort) override;
   void HideOutcomeBar() override;
   StatusBar* MainStatusBar() override;
   StatusBar* UpgradeStatusBar() override;
+
+  // Shows a port by a text of its own instead of "COM<n>": a device path
+  // given on the command line is shown as that path.
+  void NamePort(std::int16_t index, std::string text);
+  std::string PortText(std::int16_t selectedPort) const;
 
   // A text the window puts on its message line by itself (the Loader's
   // "Port not valid. Select a new port." at creation), in the prompt's look.
@@ -74,6 +80,8 @@ class ConsolePresenter : public StatusPresenter {
   FrontWindow front_;
   EventSink& sink_;
   std::string endText_;
+  std::int16_t namedPort_ = -1;
+  std::string portText_;
   ConsoleStatusBar status_;
   ConsoleProgressBar bar_;
   ConsoleProgressBar overall_;

@@ -35,21 +35,28 @@ class PortTagSink : public EventSink {
 
 // Says why the search could not use the port, on standard error (and as an
 // event with --json).
-void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, EventSink* json,
-                       std::ostream& err) {
+void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, const ConsolePresenter& presenter,
+                       EventSink* json, std::ostream& err) {
   CliEvent e;
   e.kind = EventKind::PortFailure;
-  e.line = PortNameText(protocol.SelectedPort);
+  e.line = presenter.PortText(protocol.SelectedPort);
+  std::string detail;
   if (protocol.SelectedPort < 0) {
     e.text = "no port selected";
   } else {
     e.path = ports.LastOpenPath(protocol.SelectedPort);
     const OpenFailure failure = ports.LastOpenFailure(protocol.SelectedPort);
-    e.text = failure == OpenFailure::None ? "the port is not usable" : OpenFailureText(failure);
+    detail = ports.LastOpenDetail(protocol.SelectedPort);
+    e.text = !detail.empty()                 ? detail
+             : failure == OpenFailure::None ? "the port is not usable"
+                                            : OpenFailureText(failure);
   }
-  err << "orvanel-cli: cannot use " << e.line;
-  if (!e.path.empty()) err << " (" << e.path << ")";
-  err << ": " << e.text << '\n' << std::flush;
+  const std::string where = e.path.empty() || e.path == e.line ? e.line : e.line + " (" + e.path + ")";
+  if (detail.empty()) {
+    err << "orvanel-cli: cannot use " << where << ": " << e.text << '\n' << std::flush;
+  } else {  // "COM33 (/dev/ttyUSB0) is in use by ModemManager (pid 812)"
+    err << "orvanel-cli: " << where << " is " << detail << '\n' << std::flush;
+  }
   if (json) json->Emit(e);
 }
 
@@ -71,6 +78,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   std::ostream& err = *output.err;
   PortDriver ports;
   PortChoice portChoice;
+  std::string pathPort;  // a device path given with --port, shown as itself
   if (portText) {
     const PortArgument arg = ParsePortArgument(*portText);
     if (arg.index < 0) {
@@ -79,6 +87,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
       return result;
     }
     portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
+    pathPort = arg.path;
     if (!arg.path.empty()) {
       ports.SetPathResolver([arg](int index) {
         return index == arg.index ? arg.path : DevicePathForIndex(index);
@@ -110,6 +119,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   EventSink& sink = output.batchPort.empty() ? plainSink : taggedSink;
 
   ConsolePresenter presenter(FrontWindowOf(variant), sink);
+  if (!pathPort.empty()) presenter.NamePort(kPathPortIndex, pathPort);
   // The console has no events to pump: the protocol's waits already wait on the port.
   Protocol protocol(ports, images, boot, presenter, [] {}, build::kAccessToken);
   running = &protocol;
@@ -123,7 +133,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
 
   RunRecord& record = result.record;
   record.start = std::chrono::system_clock::now();
-  record.port = portText ? *portText : PortNameText(protocol.SelectedPort);
+  record.port = portText ? *portText : presenter.PortText(protocol.SelectedPort);
   record.buildIdentity = setup.identityText;
   const auto started = std::chrono::steady_clock::now();
 
@@ -136,7 +146,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   if (end.searchResult == -1) {
     EventSink* json = nullptr;
     if (options.json) json = output.batchPort.empty() ? static_cast<EventSink*>(&jsonSink) : &taggedSink;
-    ReportPortFailure(protocol, ports, json, err);
+    ReportPortFailure(protocol, ports, presenter, json, err);
   }
   if (protocol.SelectedPort >= 0) record.path = ports.LastOpenPath(protocol.SelectedPort);
   if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);

@@ -62,6 +62,11 @@ std::int64_t Device::QuietForMs() const {
   return last < 0 ? -1 : NowMs() - last;
 }
 
+Device::Traffic Device::TrafficSeen() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return traffic_;
+}
+
 std::int64_t Device::NowMs() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin_).count();
 }
@@ -100,6 +105,9 @@ void Device::Send(const std::vector<std::uint8_t>& bytes) {
     if (n < 0 && errno != EAGAIN && errno != EINTR) return;  // nobody on the line: the bytes are lost
     Pause(1000);
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  traffic_.lastOut = std::chrono::steady_clock::now();
+  traffic_.bytesOut += done;
 }
 
 void Device::Flood() {
@@ -137,6 +145,8 @@ void Device::Run() {
     std::vector<Output> outputs;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (traffic_.bytesIn == 0) traffic_.firstIn = now;
+      traffic_.bytesIn += static_cast<std::uint64_t>(n);
       outputs = engine_.Receive(buffer.data(), static_cast<std::size_t>(n), NowMs());
     }
     changed_.notify_all();

@@ -47,6 +47,16 @@ class Device {
   // Milliseconds since the last byte arrived; -1 before the first.
   std::int64_t QuietForMs() const;
 
+  // The line as the device saw it, for timing an updater from outside its
+  // process: when the first byte arrived, when the last answer was sent.
+  struct Traffic {
+    std::chrono::steady_clock::time_point firstIn{};
+    std::chrono::steady_clock::time_point lastOut{};
+    std::uint64_t bytesIn = 0;
+    std::uint64_t bytesOut = 0;
+  };
+  Traffic TrafficSeen() const;
+
  private:
   void Run();
   void Detach();
@@ -68,6 +78,7 @@ class Device {
   std::atomic<bool> ever_attached_{false};
   std::atomic<std::int64_t> detached_at_ms_{-1};
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+  Traffic traffic_;  // under mutex_
 };
 
 }  // namespace orvanel::devsim

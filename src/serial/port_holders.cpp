@@ -1,0 +1,77 @@
+#include "serial/port_holders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace orvanel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsPid(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool SameDevice(const fs::path& file, dev_t device) {
+  struct stat info {};
+  return stat(file.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
+}
+
+bool HoldsDevice(const fs::path& processDir, dev_t device) {
+  std::error_code error;  // EACCES on another user's process: not ours to know
+  for (fs::directory_iterator it(processDir / "fd", error), end; !error && it != end; it.increment(error)) {
+    if (SameDevice(it->path(), device)) return true;
+  }
+  return false;
+}
+
+std::string CommandName(const fs::path& processDir) {
+  std::ifstream in(processDir / "comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+}  // namespace
+
+std::vector<PortHolder> FindPortHolders(const std::string& devicePath, const std::string& procRoot,
+                                        int ownPid) {
+  std::vector<PortHolder> holders;
+  struct stat target {};
+  if (stat(devicePath.c_str(), &target) != 0 || !S_ISCHR(target.st_mode)) return holders;
+  std::error_code error;
+  for (fs::directory_iterator it(procRoot, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!IsPid(name)) continue;
+    const int pid = static_cast<int>(std::strtol(name.c_str(), nullptr, 10));
+    if (pid == ownPid || !HoldsDevice(it->path(), target.st_rdev)) continue;
+    holders.push_back(PortHolder{pid, CommandName(it->path())});
+  }
+  return holders;
+}
+
+std::vector<PortHolder> FindPortHolders(const std::string& devicePath) {
+  return FindPortHolders(devicePath, "/proc", static_cast<int>(getpid()));
+}
+
+std::string HoldersText(const std::vector<PortHolder>& holders) {
+  std::string text;
+  for (const PortHolder& holder : holders) {
+    text += text.empty() ? "in use by " : ", ";
+    if (!holder.name.empty()) text += holder.name + " ";
+    text += "(pid " + std::to_string(holder.pid) + ")";
+  }
+  return text;
+}
+
+}  // namespace orvanel

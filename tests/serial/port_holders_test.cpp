@@ -1,0 +1,78 @@
+// Finding the other programs that have a port open, over a fake /proc and
+// over the real one with a second process holding a pseudo-terminal.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "serial/port_driver.h"
+#include "serial/plain_holder.h"
+#include "serial/port_holders.h"
+#include "serial/pty_pair.h"
+#include "serial/temp_dir.h"
+
+namespace orvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeProc : public ::testing::Test {
+ protected:
+  // <root>/<pid>/comm and <pid>/fd/<n> -> target, as the kernel shows them.
+  void Process(const std::string& pid, const std::string& comm, const std::vector<std::string>& fds) {
+    const fs::path dir = fs::path(root.path()) / pid;
+    fs::create_directories(dir / "fd");
+    std::ofstream(dir / "comm") << comm << "\n";
+    for (std::size_t i = 0; i < fds.size(); ++i) fs::create_symlink(fds[i], dir / "fd" / std::to_string(i));
+  }
+
+  testing::TempDir root;
+};
+
+TEST_F(FakeProc, NamesEveryOtherProcessThatHoldsTheDevice) {
+  Process("812", "ModemManager", {"/dev/zero", "/dev/null"});
+  Process("900", "bash", {"/dev/zero", "/dev/random"});
+  Process("1001", "minicom", {"/dev/null"});
+  Process("77", "orvanel-cli", {"/dev/null"});                // ourselves
+  Process("self", "orvanel-cli", {"/dev/null"});              // not a process folder
+  fs::create_directories(fs::path(root.path()) / "1500");    // descriptors not readable
+  fs::create_directories(fs::path(root.path()) / "1600" / "fd");
+  fs::create_symlink(root.path() + "/gone", fs::path(root.path()) / "1600" / "fd" / "0");
+
+  std::vector<PortHolder> holders = FindPortHolders("/dev/null", root.path(), 77);
+  std::sort(holders.begin(), holders.end(), [](auto& a, auto& b) { return a.pid < b.pid; });
+  ASSERT_EQ(holders.size(), 2u);
+  EXPECT_EQ(holders[0].pid, 812);
+  EXPECT_EQ(holders[0].name, "ModemManager");
+  EXPECT_EQ(holders[1].pid, 1001);
+  EXPECT_EQ(HoldersText(holders), "in use by ModemManager (pid 812), minicom (pid 1001)");
+}
+
+TEST_F(FakeProc, NothingToReportForAFreeDeviceOrANonDevice) {
+  Process("812", "ModemManager", {"/dev/zero"});
+  EXPECT_TRUE(FindPortHolders("/dev/null", root.path(), 1).empty());
+  EXPECT_TRUE(FindPortHolders(root.path(), root.path(), 1).empty());  // a folder, not a device
+  EXPECT_TRUE(FindPortHolders(root.path() + "/none", root.path(), 1).empty());
+  EXPECT_EQ(HoldersText({}), "");
+  EXPECT_EQ(HoldersText({PortHolder{5, ""}}), "in use by (pid 5)");
+}
+
+TEST(PortHolders, APortHeldByAPlainOpenIsRefusedAndTheHolderNamed) {
+  testing::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  testing::PlainHolder holder(pty.slavePath());
+  ASSERT_TRUE(holder.ok());
+
+  PortDriver driver([&pty](int) { return pty.slavePath(); });
+  EXPECT_EQ(driver.PortOpen(32, 115200, 0, 2, 8, 0), nullptr);
+  EXPECT_EQ(driver.PortFlush(32), -2);
+  EXPECT_EQ(driver.LastOpenFailure(32), OpenFailure::Busy);
+  EXPECT_EQ(driver.LastOpenDetail(32), "in use by plainholder (pid " + std::to_string(holder.pid()) + ")");
+
+  holder.Stop();
+  EXPECT_NE(driver.PortOpen(32, 115200, 0, 2, 8, 0), nullptr);
+  EXPECT_EQ(driver.LastOpenDetail(32), "");
+}
+
+}  // namespace
+}  // namespace orvanel
