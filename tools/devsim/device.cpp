@@ -117,8 +117,13 @@ void Device::Run() {
   while (!stop_) {
     pollfd p{pty_.Master(), POLLIN, 0};
     if (::poll(&p, 1, kPollMs) < 0 && errno != EINTR) break;
-    const ssize_t n = (p.revents & (POLLIN | POLLHUP)) ? ::read(pty_.Master(), buffer.data(), buffer.size()) : -1;
-    if (n < 0 && errno == EIO) {  // no slave fd open: nobody attached
+    ssize_t n = -1;
+    int read_error = 0;  // errno only from this pass's read: a stale EIO would keep us detached
+    if (p.revents & (POLLIN | POLLHUP)) {
+      n = ::read(pty_.Master(), buffer.data(), buffer.size());
+      if (n < 0) read_error = errno;
+    }
+    if (read_error == EIO) {  // no slave fd open: nobody attached
       Detach();
       if (!Pause(kPollMs * 1000)) break;
       continue;
