@@ -103,6 +103,7 @@ class Protocol {
   void WaitPass(Clock::time_point deadline);
   bool PortUsable() const;
   bool WriteBytes(const std::uint8_t* bytes, std::size_t count);
+  void WaitForRecord();
   std::int8_t RepeatVisit(std::uint8_t column);
   void ReportImageProblem(const char* text, StatusBar& status);
   bool ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar& status,

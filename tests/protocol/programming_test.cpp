@@ -166,16 +166,22 @@ TEST(Programming, StopBeforeTheRecordAndEntryWaitsChangesNothing) {
 }
 
 TEST(Programming, ProtectedRangeSkipsBlocksButNeverTheLast) {
-  auto controller = Controller(0xFD, 9, 7, 1);
-  controller.record = devsim::DeviceRecordConfig{"PROTECTED", 0x0100, 0x0200};
-  Rig rig(OneController(controller));
-  ASSERT_EQ(rig.Run(), 0);
-  EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
-  std::vector<std::uint32_t> addresses;
-  for (const auto& block : rig.Frames(LogKind::kProgram)) addresses.push_back(block.address);
-  // 2560 bytes = 10 blocks of 128 units; blocks ending at 0x100..0x300 are skipped.
-  EXPECT_EQ(addresses, (std::vector<std::uint32_t>{0x000, 0x300, 0x380, 0x400, 0x480}));
-  EXPECT_EQ(rig.presenter.deviceInfo.RecordText, "PROTECTED");
+  // The record may follow the identity at once, or after 0.7 s of a byte every
+  // 2 ms: still inside the record wait of about 1.25 s, however often it woke.
+  const std::vector<Failure> deliveries[] = {{}, {Failure::LateRecord(350, 2)}};
+  for (const auto& delivery : deliveries) {
+    auto controller = Controller(0xFD, 9, 7, 1);
+    controller.record = devsim::DeviceRecordConfig{"PROTECTED", 0x0100, 0x0200};
+    Rig rig(OneController(controller, delivery));
+    ASSERT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
+    std::vector<std::uint32_t> addresses;
+    for (const auto& block : rig.Frames(LogKind::kProgram)) addresses.push_back(block.address);
+    // 2560 bytes = 10 blocks of 128 units; blocks ending at 0x100..0x300 are skipped.
+    EXPECT_EQ(addresses, (std::vector<std::uint32_t>{0x000, 0x300, 0x380, 0x400, 0x480}))
+        << delivery.size();
+    EXPECT_EQ(rig.presenter.deviceInfo.RecordText, "PROTECTED");
+  }
 }
 
 TEST(Programming, ShortIdentityUsesBoard2AndNoEntryByte) {

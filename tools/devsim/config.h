@@ -75,6 +75,8 @@ struct Failure {
     kCloseAfter,     // accept frame `frame`, then close the line (cable pulled)
     kLate,           // answer frame `frame` after `delay_ms`
     kFlood,          // keep sending `bytes` (0xAA if empty) for as long as the line is up
+    kLateRecord,     // `count` 'K' bytes trickle `delay_ms` apart before the record (a repeated
+                     // 'K' after an identity only commits it again)
   };
   Kind kind = Kind::kRefuse;
   int frame = 0;
@@ -88,6 +90,7 @@ struct Failure {
   static Failure CloseAfter(int frame);
   static Failure Late(int frame, int delay_ms);
   static Failure Flood(std::vector<std::uint8_t> bytes = {});
+  static Failure LateRecord(int fill_bytes, int byte_ms);
 };
 
 // Line timing, off by default: every byte in both directions takes

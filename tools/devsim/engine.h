@@ -86,6 +86,9 @@ class Engine {
   void OnBoot(const Frame& frame);
   void OnBlock(Frame frame, std::vector<Output>& out);
   std::vector<std::uint8_t> IdentityBytes(const ControllerConfig& c) const;
+  std::vector<std::uint8_t> RecordBytes(const ControllerConfig& c) const;
+  bool SendsRecord(const ControllerConfig& c) const;
+  void SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const;
   int IndexFor(LogKind kind, std::uint32_t address);
   const Failure* FailureFor(Failure::Kind kind, int index) const;
   char Store(LogEntry& entry, const Frame& frame);
