@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
@@ -50,6 +51,25 @@ MemoryModel Device::Memory(std::size_t controller) const {
 bool Device::WaitUntil(const std::function<bool(const Engine&)>& pred, int timeout_ms) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return pred(engine_); });
+}
+
+std::optional<LineView> Device::Line() const {
+  termios tio{};
+  // A pty master reports the settings of its slave side.
+  if (pty_.Master() < 0 || tcgetattr(pty_.Master(), &tio) != 0) return std::nullopt;
+  LineView line;
+  switch (cfgetospeed(&tio)) {
+    case B9600: line.baud = 9600; break;
+    case B19200: line.baud = 19200; break;
+    case B38400: line.baud = 38400; break;
+    case B57600: line.baud = 57600; break;
+    case B115200: line.baud = 115200; break;
+    case B230400: line.baud = 230400; break;
+    default: line.baud = 0; break;
+  }
+  line.stop_bits = (tio.c_cflag & CSTOPB) ? 2 : 1;
+  line.hardware_flow = (tio.c_cflag & CRTSCTS) != 0;
+  return line;
 }
 
 std::int64_t Device::DetachedForMs() const {
