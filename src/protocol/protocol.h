@@ -50,6 +50,7 @@ struct WireCounters {
   std::uint64_t bytesWritten = 0;
   std::uint64_t bytesRead = 0;
   std::uint64_t framesWritten = 0;
+  std::uint64_t framesUnanswered = 0;  // SendFrame gave up waiting for 'K' or 'N'
 };
 
 class Protocol {
