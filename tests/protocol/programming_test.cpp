@@ -220,9 +220,9 @@ TEST(Programming, StopBeforeTheRecordAndEntryWaitsChangesNothing) {
 }
 
 TEST(Programming, ProtectedRangeSkipsBlocksButNeverTheLast) {
-  // The record may follow the identity at once, or after 0.7 s of a byte every
-  // 2 ms: still inside the record wait of about 1.25 s, however often it woke.
-  const std::vector<Failure> deliveries[] = {{}, {Failure::LateRecord(350, 2)}};
+  // The record may follow the identity at once, or after a byte every 2 ms for
+  // 0.9 s: still inside the record wait of about 1.25 s, however often it woke.
+  const std::vector<Failure> deliveries[] = {{}, {Failure::LateRecord(450, 2, 900)}};
   for (const auto& delivery : deliveries) {
     auto controller = Controller(0xFD, 9, 7, 1);
     controller.record = devsim::DeviceRecordConfig{"PROTECTED", 0x0100, 0x0200};
@@ -243,7 +243,7 @@ TEST(Programming, ASecondUpdateWaitsForItsOwnRecord) {
   // of the first must not let the second skip its wait and miss the range.
   auto controller = Controller(0xFD, 9, 7, 1);
   controller.record = devsim::DeviceRecordConfig{"PROTECTED", 0x0100, 0x0200};
-  Rig rig(OneController(controller, {Failure::LateRecord(20, 2)}));
+  Rig rig(OneController(controller, {Failure::LateRecord(20, 2, 200)}));
   ASSERT_EQ(rig.Run(), 0);
   ASSERT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
   const std::size_t first = rig.Frames(LogKind::kProgram).size();

@@ -94,11 +94,12 @@ Failure Failure::Flood(std::vector<std::uint8_t> bytes) {
   return f;
 }
 
-Failure Failure::LateRecord(int fill_bytes, int byte_ms) {
+Failure Failure::LateRecord(int fill_bytes, int byte_ms, int latest_ms) {
   Failure f;
   f.kind = Kind::kLateRecord;
   f.count = fill_bytes;
   f.delay_ms = byte_ms;
+  f.latest_ms = latest_ms;
   return f;
 }
 

@@ -166,6 +166,10 @@ void Device::Run() {
     }
     changed_.notify_all();
     for (const Output& out : outputs) {
+      // A slow machine drops filler rather than let what follows it come late.
+      if (out.drop_after_us >= 0 && std::chrono::steady_clock::now() - now > std::chrono::microseconds(out.drop_after_us)) {
+        continue;
+      }
       if (timing.enabled) {
         line_free_at += std::chrono::microseconds(out.delay_us);
         if (!PauseUntil(line_free_at)) break;

@@ -111,7 +111,9 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
   const std::vector<std::uint8_t> identity = IdentityBytes(c.config);
   bytes.insert(bytes.end(), identity.begin(), identity.end());
   const Failure* late = FailureFor(Failure::Kind::kLateRecord, -1);
-  const bool late_record = late && SendsRecord(c.config);
+  // Only the first answer of a visit: a search byte repeated while the trickle
+  // ran gets its record at once, so no second trickle answers the frames.
+  const bool late_record = late && SendsRecord(c.config) && c.phase != Phase::kIdentified;
   if (SendsRecord(c.config) && !late_record) {
     const std::vector<std::uint8_t> record = RecordBytes(c.config);
     bytes.insert(bytes.end(), record.begin(), record.end());
@@ -146,7 +148,10 @@ std::vector<std::uint8_t> Engine::RecordBytes(const ControllerConfig& c) const {
 }
 
 void Engine::SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const {
-  for (int i = 0; i < late.count; ++i) out.push_back({{kAck}, late.delay_ms * 1000LL + LineMicros(1), false});
+  const std::int64_t latest_us = late.latest_ms * 1000LL;
+  for (int i = 0; i < late.count; ++i) {
+    out.push_back({{kAck}, late.delay_ms * 1000LL + LineMicros(1), false, latest_us});
+  }
   std::vector<std::uint8_t> record = RecordBytes(c);
   const std::int64_t line_us = LineMicros(record.size());
   out.push_back({std::move(record), late.delay_ms * 1000LL + line_us, false});

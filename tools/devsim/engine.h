@@ -41,6 +41,8 @@ struct Output {
   std::vector<std::uint8_t> bytes;
   std::int64_t delay_us = 0;   // wait this long before sending
   bool close_line = false;     // after sending, close the line
+  // Filler: dropped once this long has passed since the answer began (-1: never).
+  std::int64_t drop_after_us = -1;
 };
 
 enum class Phase { kWaiting, kIdentified, kProgramming };
