@@ -124,11 +124,17 @@ FrameResult Protocol::SendFrame(std::uint8_t* frame, int count) {
     Parser.NakReceived = false;
     ++counters.framesWritten;
     // A write that fails (the line is gone) is as good as no reply, at once.
-    if (!WriteBytes(frame, total)) return kFrameNoReply;
+    if (!WriteBytes(frame, total)) {
+      ++counters.framesUnanswered;
+      return kFrameNoReply;
+    }
     const int reply = WaitReply(wire::kFrameReplyMs);
     if (reply == 1) return kFrameAccepted;
     if (reply == -2) return kFrameStopped;
-    if (reply == 0) return kFrameNoReply;
+    if (reply == 0) {
+      ++counters.framesUnanswered;
+      return kFrameNoReply;
+    }
     if (StatusBar* bar = presenter_.MainStatusBar()) {
       char text[32];
       std::snprintf(text, sizeof text, "Resend %d", resend);

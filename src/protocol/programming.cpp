@@ -28,6 +28,20 @@ void Protocol::PatchResetVector() {
   }
 }
 
+// The record is optional; a Stop press is not looked at here. Like WaitReply,
+// the wait holds a deadline: bytes that wake every pass must not shorten it.
+void Protocol::WaitForRecord() {
+  const int passes = wire::kRecordPolls;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(passes * wire::kPollStepMs);
+  PollReplies();
+  for (int pass = 0; !Parser.Record.Complete && (pass < passes || Clock::now() < deadline); ++pass) {
+    WaitPass(deadline);
+    PumpEvents();
+    PollReplies();
+    if (waitStyle == WaitStyle::Literal && pass + 1 >= passes) break;
+  }
+}
+
 std::int8_t Protocol::RepeatVisit(std::uint8_t column) {
   switch (images_.ImageKindMark(column)) {
     case 1:
@@ -173,15 +187,7 @@ std::int8_t Protocol::PrgMode(ProgressBar& bar, StatusBar& status) {
     ReportFailure(kFrameIncompatible);
     return 0;
   }
-  if (RecordVersion(id.BootloaderVersion)) {
-    // The record is optional; a Stop press is not looked at here.
-    for (int i = 0; i < wire::kRecordPolls && !Parser.Record.Complete; ++i) {
-      PollReplies();
-      if (Parser.Record.Complete) break;
-      WaitPass(Clock::now() + std::chrono::milliseconds(wire::kPollStepMs));
-      PumpEvents();
-    }
-  }
+  if (RecordVersion(id.BootloaderVersion)) WaitForRecord();
   if (!id.Extended) Parser.Identity.BoardCode = 2;
 
   const std::uint8_t column = images_.SelectImage(id.FamilyCode, id.BoardCode);

@@ -54,6 +54,7 @@ struct WireCounters {
   std::uint64_t bytesWritten = 0;
   std::uint64_t bytesRead = 0;
   std::uint64_t framesWritten = 0;
+  std::uint64_t framesUnanswered = 0;  // SendFrame gave up waiting for 'K' or 'N'
 };
 
 class Protocol {
@@ -107,6 +108,7 @@ class Protocol {
   void WaitPass(Clock::time_point deadline);
   bool PortUsable() const;
   bool WriteBytes(const std::uint8_t* bytes, std::size_t count);
+  void WaitForRecord();
   std::int8_t RepeatVisit(std::uint8_t column);
   void ReportImageProblem(const char* text, StatusBar& status);
   bool ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar& status,

@@ -40,7 +40,7 @@ PortRecord* PortDriver::PortOpen(int index, std::uint32_t baudRate, std::uint8_t
   }
   const LineSettings settings{baudRate, parityCode, stopBitCode, dataBits};
   OpenFailure failure = OpenFailure::None;
-  record.handle = OpenSerialDevice(path, settings, failure, errorBox_, &lastDetail_[index]);
+  record.handle = opener_ ? opener_(path, settings, failure, errorBox_, &lastDetail_[index]) : nullptr;
   if (!record.handle) {
     lastFailure_[index] = failure == OpenFailure::None ? OpenFailure::Other : failure;
     return nullptr;

@@ -28,6 +28,12 @@ struct PortRecord {
 // the fixed COM table (serial/port_names.h).
 using PortPathResolver = std::function<std::string(int index)>;
 
+// Opens the device behind a port; the default is OpenSerialDevice. A test may
+// wrap the real device to watch what the driver does to it (modem lines).
+using DeviceOpener = std::function<std::unique_ptr<SerialDevice>(
+    const std::string& path, const LineSettings& settings, OpenFailure& failure, const ErrorBoxFn& errorBox,
+    std::string* detail)>;
+
 class PortDriver {
  public:
   PortDriver();
@@ -57,6 +63,7 @@ class PortDriver {
 
   void SetErrorBox(ErrorBoxFn errorBox) { errorBox_ = std::move(errorBox); }
   void SetPathResolver(PortPathResolver resolver) { resolver_ = std::move(resolver); }
+  void SetDeviceOpener(DeviceOpener opener) { opener_ = std::move(opener); }
 
   std::uint8_t TransmitterPolarity = 1;
   std::uint8_t EchoSuppression = 1;
@@ -70,6 +77,7 @@ class PortDriver {
  private:
   bool ValidIndex(int index) const { return index >= 0 && index <= kHighestPortIndex; }
   PortPathResolver resolver_;
+  DeviceOpener opener_ = OpenSerialDevice;
   ErrorBoxFn errorBox_;
   std::array<OpenFailure, kHighestPortIndex + 1> lastFailure_{};
   std::array<std::string, kHighestPortIndex + 1> lastPath_{};

@@ -149,6 +149,20 @@ TEST(DevicePty, FloodNeverStops) {
   EXPECT_EQ(got.back(), 0x55);
 }
 
+// A client that only listens: the device must notice it from the line alone,
+// also after it saw the line down (as before the first open).
+TEST(DevicePty, FloodReachesAListenerThatComesAfterTheLineWasDown) {
+  Device device(OneController({Failure::Flood({0x55})}));
+  ASSERT_EQ(device.Start(), 0);
+  {
+    RawClient first(device.SlavePath());
+    EXPECT_EQ(first.Read(4096).size(), 4096u);
+  }
+  ASSERT_TRUE(device.WaitUntil([&](const Engine&) { return !device.Attached(); }, kDeadlineMs));
+  RawClient again(device.SlavePath());
+  EXPECT_EQ(again.Read(4096).size(), 4096u);
+}
+
 TEST(DevicePty, StopEndsAWaitingDevicePromptly) {
   Device device(OneController({Failure::Late(0, 60000)}));
   ASSERT_EQ(device.Start(), 0);

@@ -66,6 +66,72 @@ TEST(Outcomes, BoardAndPreparationRulesAcceptCompatibleDevices) {
   }
 }
 
+TEST(Outcomes, PreparationRuleTable) {
+  struct Case {
+    std::uint8_t db, dp, ib, ip;  // device and image board and preparation
+    bool suitable;
+    bool extended = true;
+  } const cases[] = {
+      // Boards: equal, or image 0x20 with device 0x10 (not the other way); image 0 or 0xFF checks nothing.
+      {5, 1, 5, 1, true},
+      {0x10, 1, 0x20, 1, true},
+      {0x20, 1, 0x10, 1, false},
+      {6, 1, 5, 1, false},
+      {6, 1, 0, 1, true},
+      {6, 1, 0xFF, 1, true},
+      {6, 1, 5, 1, true, false},  // a short identity is not checked
+      // Bit 7: device 3 with image bit 7, or both with bit 7.
+      {5, 3, 5, 0x81, true},
+      {5, 0x91, 5, 0x83, true},
+      {5, 0x04, 5, 0x83, false},
+      // Bit 4 on the device only fails, even where the low bits would pass.
+      {5, 0x12, 5, 0x02, false},
+      {5, 0x13, 5, 0x03, false},
+      // i = ip & 0x6F against d = dp & 0x0F.
+      {5, 1, 5, 4, true},
+      {5, 1, 5, 0x11, true},
+      {5, 1, 5, 2, false},
+      {5, 2, 5, 1, true},
+      {5, 2, 5, 0x12, true},
+      {5, 2, 5, 4, true},
+      {5, 2, 5, 0x14, true},
+      {5, 2, 5, 0x84, true},
+      {5, 2, 5, 0x44, false},
+      {5, 2, 5, 0x24, false},
+      {5, 2, 5, 5, false},
+      {5, 5, 5, 4, true},
+      {5, 5, 5, 0x15, true},
+      {5, 5, 5, 1, false},
+      {5, 6, 5, 0x16, true},
+      {5, 6, 5, 5, false},
+      {5, 0x21, 5, 4, true},
+      {5, 0x23, 5, 3, true},
+  };
+  Rig rig(OneController(Controller(0x43, 9, 2, 1)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "db " << int(c.db) << " dp 0x" << std::hex << int(c.dp) << " ib "
+                                      << int(c.ib) << " ip 0x" << int(c.ip));
+    rig.proto.Parser.Identity.BoardCode = c.db;
+    rig.proto.Parser.Identity.Preparation = c.dp;
+    rig.proto.Parser.Identity.Extended = c.extended;
+    rig.images.SelectedImage.ImageBoardCode = c.ib;
+    rig.images.SelectedImage.ImagePreparation = c.ip;
+    const std::size_t before = rig.presenter.Outcomes().size();
+    EXPECT_EQ(rig.proto.CheckPreparation(rig.status), c.suitable);
+    EXPECT_EQ(rig.presenter.Outcomes().size(), before + (c.suitable ? 0 : 1));
+  }
+  // How a refusal is told.
+  rig.proto.Parser.Identity.Preparation = 2;
+  rig.images.SelectedImage.ImageBoardCode = 5;
+  rig.images.SelectedImage.ImagePreparation = 0x44;
+  rig.proto.Parser.Identity.BoardCode = 5;
+  ASSERT_FALSE(rig.proto.CheckPreparation(rig.status));
+  EXPECT_EQ(rig.presenter.LastOutcome(), "CAN-5 - Preparation 44");
+  EXPECT_EQ(rig.presenter.Outcomes().back().colour, clRed);
+  EXPECT_EQ(rig.status.panels[rig.presenter.Panels.DevicePanel], "Warning!!");
+  EXPECT_EQ(rig.status.panels[rig.presenter.Panels.InfoPanel], "not suitable apparatus");
+}
+
 TEST(Outcomes, PicTwentyFourImageSizeLimit) {
   for (std::int32_t length : {0x14F00, 0x14F01 + 3}) {  // twice 0xA780, and a word more
     OneImageSet one(6, length, 0);

@@ -1,6 +1,8 @@
 // PrgMode end to end: what reaches the device, and what the user is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "protocol/protocol_harness.h"
 
 namespace orvanel::testing {
@@ -90,6 +92,58 @@ TEST(Programming, PicTwentyFourBlocksUseTwoLengthBytesAndWordAddresses) {
   EXPECT_EQ(rig.status.panels[2], "Found 33FJ64");
 }
 
+// The test set with one entry code in every slot, non-zero in all eight bytes.
+struct OwnEntryCodeSet {
+  OwnEntryCodeSet() {
+    const GeneratedImageSet& test = TestImageSet();
+    images.assign(test.images, test.images + test.imageCount);
+    for (GeneratedImage& image : images) {
+      image.entryCode = entry.data();
+      image.entryCodeLength = static_cast<std::int32_t>(entry.size());
+    }
+    set = GeneratedImageSet{test.buildIdentity, images.data(), images.size()};
+  }
+  std::vector<std::uint8_t> entry = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  std::vector<GeneratedImage> images;
+  GeneratedImageSet set{};
+};
+
+TEST(Programming, FixBlockCarriesTheEntryCodeWithBytesFromTheFifthClearedFor25K80And26K80) {
+  struct Case {
+    std::uint8_t family, board;
+    std::vector<std::uint8_t> entry;  // as the device must store it
+  } const cases[] = {
+      {0x47, 3, {0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x00, 0x00}},
+      {0x48, 2, {0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x00, 0x00}},
+      {0x43, 2, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}},
+  };
+  for (const Case& c : cases) {
+    OwnEntryCodeSet own;
+    Rig rig(OneController(Controller(c.family, 9, c.board, 1)), FrontWindow::Main, own.set);
+    ASSERT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ") << int(c.family);
+    const auto fix = rig.Frames(LogKind::kFix);
+    ASSERT_EQ(fix.size(), 1u);
+    ASSERT_EQ(fix[0].data.size(), 64u);
+    const std::uint8_t key = static_cast<std::uint8_t>(fix[0].address + build::kImageKeyConstant);
+    std::vector<std::uint8_t> stored;
+    for (std::size_t i = 56; i < 64; ++i) stored.push_back(fix[0].data[i] ^ key);
+    EXPECT_EQ(stored, c.entry) << int(c.family);
+  }
+}
+
+TEST(Programming, EntryByteGoesOutFromBootloaderVersion5) {
+  for (std::uint8_t version : {std::uint8_t{4}, std::uint8_t{5}}) {
+    Rig rig(OneController(Controller(0x43, version, 2, 1)));
+    ASSERT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ") << int(version);
+    const auto commands = rig.CommandBytes();
+    const bool entered = std::find(commands.begin(), commands.end(), 0xCC) != commands.end();
+    EXPECT_EQ(entered, version >= 5) << int(version);
+    EXPECT_EQ(rig.status.Showed(1, "Entry in PrgMode"), version >= 5) << int(version);
+  }
+}
+
 TEST(Programming, EepromFramesCarryOneAddressByte) {
   Rig rig(OneController(Controller(0x43, 9, 0, 0)));  // row 0: 1000 bytes and 5 EEPROM bytes
   ASSERT_EQ(rig.Run(), 0);
@@ -166,16 +220,39 @@ TEST(Programming, StopBeforeTheRecordAndEntryWaitsChangesNothing) {
 }
 
 TEST(Programming, ProtectedRangeSkipsBlocksButNeverTheLast) {
+  // The record may follow the identity at once, or after a byte every 2 ms for
+  // 0.9 s: still inside the record wait of about 1.25 s, however often it woke.
+  const std::vector<Failure> deliveries[] = {{}, {Failure::LateRecord(450, 2, 900)}};
+  for (const auto& delivery : deliveries) {
+    auto controller = Controller(0xFD, 9, 7, 1);
+    controller.record = devsim::DeviceRecordConfig{"PROTECTED", 0x0100, 0x0200};
+    Rig rig(OneController(controller, delivery));
+    ASSERT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
+    std::vector<std::uint32_t> addresses;
+    for (const auto& block : rig.Frames(LogKind::kProgram)) addresses.push_back(block.address);
+    // 2560 bytes = 10 blocks of 128 units; blocks ending at 0x100..0x300 are skipped.
+    EXPECT_EQ(addresses, (std::vector<std::uint32_t>{0x000, 0x300, 0x380, 0x400, 0x480}))
+        << delivery.size();
+    EXPECT_EQ(rig.presenter.deviceInfo.RecordText, "PROTECTED");
+  }
+}
+
+TEST(Programming, ASecondUpdateWaitsForItsOwnRecord) {
+  // Two updates on one Protocol (a second click, the START loop): the record
+  // of the first must not let the second skip its wait and miss the range.
   auto controller = Controller(0xFD, 9, 7, 1);
   controller.record = devsim::DeviceRecordConfig{"PROTECTED", 0x0100, 0x0200};
-  Rig rig(OneController(controller));
+  Rig rig(OneController(controller, {Failure::LateRecord(20, 2, 200)}));
+  ASSERT_EQ(rig.Run(), 0);
+  ASSERT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
+  const std::size_t first = rig.Frames(LogKind::kProgram).size();
   ASSERT_EQ(rig.Run(), 0);
   EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ");
-  std::vector<std::uint32_t> addresses;
-  for (const auto& block : rig.Frames(LogKind::kProgram)) addresses.push_back(block.address);
-  // 2560 bytes = 10 blocks of 128 units; blocks ending at 0x100..0x300 are skipped.
-  EXPECT_EQ(addresses, (std::vector<std::uint32_t>{0x000, 0x300, 0x380, 0x400, 0x480}));
-  EXPECT_EQ(rig.presenter.deviceInfo.RecordText, "PROTECTED");
+  std::vector<std::uint32_t> second;
+  const auto blocks = rig.Frames(LogKind::kProgram);
+  for (std::size_t i = first; i < blocks.size(); ++i) second.push_back(blocks[i].address);
+  EXPECT_EQ(second, (std::vector<std::uint32_t>{0x000, 0x300, 0x380, 0x400, 0x480}));
 }
 
 TEST(Programming, ShortIdentityUsesBoard2AndNoEntryByte) {

@@ -1,5 +1,7 @@
 #include "protocol/protocol_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -33,15 +35,25 @@ devsim::SourceImage TestSetImage(const std::string& hexFile, const devsim::Memor
   return devsim::ImageFromHex(bytes, layout);
 }
 
+namespace {
+
+bool SilenceExpected(const devsim::DeviceConfig& config) {
+  for (const devsim::Failure& f : config.failures) {
+    if (f.kind == devsim::Failure::Kind::kSilent || f.kind == devsim::Failure::Kind::kCloseAfter ||
+        f.kind == devsim::Failure::Kind::kFlood) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 Rig::Rig(devsim::DeviceConfig config, FrontWindow front, const GeneratedImageSet& set)
-    : device(std::move(config)),
+    : device(config),
       presenter(front),
-      proto(ports, images, boot, presenter,
-            [this] {
-              ++pumps;
-              if (onPump) onPump(*this);
-            },
-            build::kAccessToken) {
+      proto(ports, images, boot, presenter, [this] { Pump(); }, build::kAccessToken) {
+  stopOnSilence = !SilenceExpected(config);
   device.Start();
   const std::string path = device.SlavePath();
   ports.SetPathResolver([path](int index) { return index == kRigPort ? path : std::string(); });
@@ -53,6 +65,16 @@ Rig::Rig(devsim::DeviceConfig config, FrontWindow front, const GeneratedImageSet
 Rig::~Rig() {
   ports.PortClose(kRigPort);
   device.Stop();
+}
+
+void Rig::Pump() {
+  ++pumps;
+  if (stopOnSilence && proto.counters.framesUnanswered > 0 && !gaveUp) {
+    gaveUp = true;
+    ADD_FAILURE() << "the device left a frame unanswered; the run is stopped";
+    proto.AbortRequested = 1;
+  }
+  if (onPump) onPump(*this);
 }
 
 std::int16_t Rig::Run() {

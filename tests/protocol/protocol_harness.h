@@ -49,6 +49,10 @@ class Rig {
 
   // Called at every pump; a test may set AbortRequested from it.
   std::function<void(Rig&)> onPump;
+  // Off for devices told to stay silent or drop the line: otherwise the first
+  // frame left unanswered fails the test and stops the run, instead of waiting
+  // out 2 s for each of hundreds of blocks into the test's time-out.
+  bool stopOnSilence = true;
 
   devsim::Device device;
   PortDriver ports;
@@ -59,6 +63,10 @@ class Rig {
   RecordingProgressBar bar;
   Protocol proto;
   int pumps = 0;
+  bool gaveUp = false;
+
+ private:
+  void Pump();
 };
 
 }  // namespace orvanel::testing

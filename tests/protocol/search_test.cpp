@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "protocol/protocol_harness.h"
 #include "serial/plain_holder.h"
@@ -11,6 +13,63 @@ namespace orvanel::testing {
 namespace {
 
 using devsim::Failure;
+
+// A pty cannot show modem lines: the real device, with the last state the
+// driver gave each line noted down.
+struct ModemLines {
+  std::optional<bool> dtr;
+  std::optional<bool> rts;
+};
+
+class WatchedDevice : public SerialDevice {
+ public:
+  WatchedDevice(std::unique_ptr<SerialDevice> real, ModemLines& lines) : real_(std::move(real)), lines_(lines) {}
+  bool Write(const std::uint8_t* bytes, std::size_t count) override { return real_->Write(bytes, count); }
+  long Read(std::uint8_t* buffer, std::size_t capacity) override { return real_->Read(buffer, capacity); }
+  bool WaitReadable(int timeoutMs) override { return real_->WaitReadable(timeoutMs); }
+  bool Flush() override { return real_->Flush(); }
+  void SetDtr(bool on) override {
+    lines_.dtr = on;
+    real_->SetDtr(on);
+  }
+  void SetRts(bool on) override {
+    lines_.rts = on;
+    real_->SetRts(on);
+  }
+  bool LineLost() const override { return real_->LineLost(); }
+
+ private:
+  std::unique_ptr<SerialDevice> real_;
+  ModemLines& lines_;
+};
+
+TEST(Search, OpensTheLineTheWayTheBootloaderExpects) {
+  Rig rig(OneController(Controller(0x43, 9, 2, 1)));
+  ModemLines lines;
+  std::optional<LineSettings> asked;
+  rig.ports.SetDeviceOpener([&](const std::string& path, const LineSettings& settings, OpenFailure& failure,
+                                const ErrorBoxFn& errorBox, std::string* detail) -> std::unique_ptr<SerialDevice> {
+    asked = settings;
+    auto real = OpenSerialDevice(path, settings, failure, errorBox, detail);
+    if (!real) return nullptr;
+    return std::make_unique<WatchedDevice>(std::move(real), lines);
+  });
+  ASSERT_EQ(rig.Search(), 0);
+  // Win32 codes: no parity 0, two stop bits 2.
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(asked->baudRate, 115200u);
+  EXPECT_EQ(asked->dataBits, 8);
+  EXPECT_EQ(asked->parityCode, 0);
+  EXPECT_EQ(asked->stopBitCode, 2);
+  // And so the line got them (a pty shows its speed and stop bits only).
+  const auto line = rig.device.Line();
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->baud, 115200u);
+  EXPECT_EQ(line->stop_bits, 2);
+  EXPECT_FALSE(line->hardware_flow);
+  EXPECT_EQ(lines.dtr, std::optional<bool>(false));
+  EXPECT_EQ(lines.rts, std::optional<bool>(false));
+}
 
 TEST(Search, SendsTheSearchByteOfTheFrontWindow) {
   struct Case {

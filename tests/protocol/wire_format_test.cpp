@@ -112,6 +112,26 @@ TEST(ReplyParser, KeepsOnlyTheFirst28RecordBytesAndTakesKAsData) {
   EXPECT_EQ(std::string(p.Record.Text).size(), 24u);
 }
 
+TEST(ReplyParser, ARecordAfterResetRecordShowsOnlyItsOwnText) {
+  struct Case {
+    std::vector<std::uint8_t> record;
+    const char* text;
+  } const cases[] = {
+      {{'R', 3, 0xEE, 'X', 'Y', 'Z', 'K'}, "XYZ"},
+      {{'R', 0, 0xEE, 'K'}, ""},
+  };
+  for (const Case& c : cases) {
+    ReplyParser p = Fed({'V', 0x09, 0x43, 0x02, 0x01, 'K'});
+    p = Fed(RecordStream(28, 28), p);
+    p.ResetRecord();  // a new search
+    p = Fed({'V', 0x09, 0x43, 0x02, 0x01, 'K'}, p);
+    EXPECT_FALSE(p.Record.Complete);  // 'V' forgets the last record
+    p = Fed(c.record, p);
+    EXPECT_STREQ(p.Record.Text, c.text);
+    EXPECT_TRUE(p.Record.Complete);
+  }
+}
+
 TEST(ReplyParser, ReadsTheRecordAsIdentityBytesOutside8To31) {
   for (std::uint8_t version : {std::uint8_t{7}, std::uint8_t{32}}) {
     ReplyParser p = Fed({'V', version, 0x43, 0x02, 0x01, 'K'});

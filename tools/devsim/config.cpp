@@ -94,6 +94,15 @@ Failure Failure::Flood(std::vector<std::uint8_t> bytes) {
   return f;
 }
 
+Failure Failure::LateRecord(int fill_bytes, int byte_ms, int latest_ms) {
+  Failure f;
+  f.kind = Kind::kLateRecord;
+  f.count = fill_bytes;
+  f.delay_ms = byte_ms;
+  f.latest_ms = latest_ms;
+  return f;
+}
+
 std::int64_t Timing::ByteMicros() const {
   if (baud == 0) return 0;
   return static_cast<std::int64_t>(bits_per_byte) * 1000000 / baud;

@@ -75,11 +75,15 @@ struct Failure {
     kCloseAfter,     // accept frame `frame`, then close the line (cable pulled)
     kLate,           // answer frame `frame` after `delay_ms`
     kFlood,          // keep sending `bytes` (0xAA if empty) for as long as the line is up
+    kLateRecord,     // `count` 'K' bytes trickle `delay_ms` apart before the record, which leaves
+                     // no later than `latest_ms` after the identity (a repeated 'K' after an
+                     // identity only commits it again); first identity of a visit only
   };
   Kind kind = Kind::kRefuse;
   int frame = 0;
   int count = 1;
   int delay_ms = 0;
+  int latest_ms = 0;
   std::vector<std::uint8_t> bytes;
 
   static Failure Refuse(int frame, int times);
@@ -88,6 +92,7 @@ struct Failure {
   static Failure CloseAfter(int frame);
   static Failure Late(int frame, int delay_ms);
   static Failure Flood(std::vector<std::uint8_t> bytes = {});
+  static Failure LateRecord(int fill_bytes, int byte_ms, int latest_ms);
 };
 
 // Line timing, off by default: every byte in both directions takes

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
@@ -50,6 +51,25 @@ MemoryModel Device::Memory(std::size_t controller) const {
 bool Device::WaitUntil(const std::function<bool(const Engine&)>& pred, int timeout_ms) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return pred(engine_); });
+}
+
+std::optional<LineView> Device::Line() const {
+  termios tio{};
+  // A pty master reports the settings of its slave side.
+  if (pty_.Master() < 0 || tcgetattr(pty_.Master(), &tio) != 0) return std::nullopt;
+  LineView line;
+  switch (cfgetospeed(&tio)) {
+    case B9600: line.baud = 9600; break;
+    case B19200: line.baud = 19200; break;
+    case B38400: line.baud = 38400; break;
+    case B57600: line.baud = 57600; break;
+    case B115200: line.baud = 115200; break;
+    case B230400: line.baud = 230400; break;
+    default: line.baud = 0; break;
+  }
+  line.stop_bits = (tio.c_cflag & CSTOPB) ? 2 : 1;
+  line.hardware_flow = (tio.c_cflag & CRTSCTS) != 0;
+  return line;
 }
 
 std::int64_t Device::DetachedForMs() const {
@@ -125,8 +145,13 @@ void Device::Run() {
   while (!stop_) {
     pollfd p{pty_.Master(), POLLIN, 0};
     if (::poll(&p, 1, kPollMs) < 0 && errno != EINTR) break;
-    const ssize_t n = (p.revents & (POLLIN | POLLHUP)) ? ::read(pty_.Master(), buffer.data(), buffer.size()) : -1;
-    if (n < 0 && errno == EIO) {  // no slave fd open: nobody attached
+    ssize_t n = -1;
+    int read_error = 0;  // errno only from this pass's read: a stale EIO would keep us detached
+    if (p.revents & (POLLIN | POLLHUP)) {
+      n = ::read(pty_.Master(), buffer.data(), buffer.size());
+      if (n < 0) read_error = errno;
+    }
+    if (read_error == EIO) {  // no slave fd open: nobody attached
       Detach();
       if (!Pause(kPollMs * 1000)) break;
       continue;
@@ -151,6 +176,10 @@ void Device::Run() {
     }
     changed_.notify_all();
     for (const Output& out : outputs) {
+      // A slow machine drops filler rather than let what follows it come late.
+      if (out.drop_after_us >= 0 && std::chrono::steady_clock::now() - now > std::chrono::microseconds(out.drop_after_us)) {
+        continue;
+      }
       if (timing.enabled) {
         line_free_at += std::chrono::microseconds(out.delay_us);
         if (!PauseUntil(line_free_at)) break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,14 @@
 #include "pseudo_terminal.h"
 
 namespace orvanel::devsim {
+
+// The line as the updater set it up, seen from the device's end of the cable.
+// A pty always reads as 8 data bits without parity, so those are not shown.
+struct LineView {
+  std::uint32_t baud = 0;  // 0 for a rate not listed here
+  int stop_bits = 0;
+  bool hardware_flow = false;
+};
 
 class Device {
  public:
@@ -39,6 +48,9 @@ class Device {
   // Waits until pred(engine) holds or timeout_ms passed; re-checked after every
   // chunk of input and every line change. True when it held.
   bool WaitUntil(const std::function<bool(const Engine&)>& pred, int timeout_ms) const;
+
+  // Empty when the line is not there (not started, or closed).
+  std::optional<LineView> Line() const;
 
   bool Attached() const { return attached_; }
   // Milliseconds since the updater let go of the line; -1 while attached or before it ever attached.

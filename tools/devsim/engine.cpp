@@ -110,6 +110,14 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
   }
   const std::vector<std::uint8_t> identity = IdentityBytes(c.config);
   bytes.insert(bytes.end(), identity.begin(), identity.end());
+  const Failure* late = FailureFor(Failure::Kind::kLateRecord, -1);
+  // Only the first answer of a visit: a search byte repeated while the trickle
+  // ran gets its record at once, so no second trickle answers the frames.
+  const bool late_record = late && SendsRecord(c.config) && c.phase != Phase::kIdentified;
+  if (SendsRecord(c.config) && !late_record) {
+    const std::vector<std::uint8_t> record = RecordBytes(c.config);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
   c.phase = Phase::kIdentified;
   c.access_granted = false;
   ++c.identities_sent;
@@ -119,14 +127,16 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
   log_.push_back(std::move(entry));
   const std::int64_t line_us = LineMicros(bytes.size());
   out.push_back({std::move(bytes), line_us, false});
+  if (late_record) SendLateRecord(c.config, *late, out);
 }
 
-std::vector<std::uint8_t> Engine::IdentityBytes(const ControllerConfig& c) const {
-  if (c.short_identity) return {c.family, kAck};
-  std::vector<std::uint8_t> b = {'V', c.version, c.family, c.board, c.preparation, kAck};
-  if (!c.record || c.version < 8 || c.version > 31) return b;
-  // 'R', length, one ignored byte, text (NUL padded), start, length (LE16), 'K'.
-  b.insert(b.end(), {'R', static_cast<std::uint8_t>(kRecordTextBytes + 4), 0x00});
+bool Engine::SendsRecord(const ControllerConfig& c) const {
+  return !c.short_identity && c.record && c.version >= 8 && c.version <= 31;
+}
+
+// 'R', length, one ignored byte, text (NUL padded), start, length (LE16), 'K'.
+std::vector<std::uint8_t> Engine::RecordBytes(const ControllerConfig& c) const {
+  std::vector<std::uint8_t> b = {'R', static_cast<std::uint8_t>(kRecordTextBytes + 4), 0x00};
   std::vector<std::uint8_t> text(kRecordTextBytes, 0x00);
   std::copy_n(c.record->text.begin(), std::min(c.record->text.size(), kRecordTextBytes), text.begin());
   b.insert(b.end(), text.begin(), text.end());
@@ -135,6 +145,21 @@ std::vector<std::uint8_t> Engine::IdentityBytes(const ControllerConfig& c) const
   b.insert(b.end(), {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s >> 8),
                      static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l >> 8), kAck});
   return b;
+}
+
+void Engine::SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const {
+  const std::int64_t latest_us = late.latest_ms * 1000LL;
+  for (int i = 0; i < late.count; ++i) {
+    out.push_back({{kAck}, late.delay_ms * 1000LL + LineMicros(1), false, latest_us});
+  }
+  std::vector<std::uint8_t> record = RecordBytes(c);
+  const std::int64_t line_us = LineMicros(record.size());
+  out.push_back({std::move(record), late.delay_ms * 1000LL + line_us, false});
+}
+
+std::vector<std::uint8_t> Engine::IdentityBytes(const ControllerConfig& c) const {
+  if (c.short_identity) return {c.family, kAck};
+  return {'V', c.version, c.family, c.board, c.preparation, kAck};
 }
 
 void Engine::OnBoot(const Frame& frame) {

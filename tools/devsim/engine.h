@@ -41,6 +41,8 @@ struct Output {
   std::vector<std::uint8_t> bytes;
   std::int64_t delay_us = 0;   // wait this long before sending
   bool close_line = false;     // after sending, close the line
+  // Filler: dropped once this long has passed since the answer began (-1: never).
+  std::int64_t drop_after_us = -1;
 };
 
 enum class Phase { kWaiting, kIdentified, kProgramming };
@@ -86,6 +88,9 @@ class Engine {
   void OnBoot(const Frame& frame);
   void OnBlock(Frame frame, std::vector<Output>& out);
   std::vector<std::uint8_t> IdentityBytes(const ControllerConfig& c) const;
+  std::vector<std::uint8_t> RecordBytes(const ControllerConfig& c) const;
+  bool SendsRecord(const ControllerConfig& c) const;
+  void SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const;
   int IndexFor(LogKind kind, std::uint32_t address);
   const Failure* FailureFor(Failure::Kind kind, int index) const;
   char Store(LogEntry& entry, const Frame& frame);
