@@ -73,7 +73,7 @@ if(UPDATER_PACKAGING AND UNIX AND NOT CMAKE_CROSSCOMPILING)
 
   # copyright: the end-user license agreement the program shows, as a
   # machine-readable copyright file (blank lines become " .").
-  file(READ "${CMAKE_SOURCE_DIR}/src/ui/resources/agreement.txt" _license)
+  file(READ "${CMAKE_SOURCE_DIR}/src/front/agreement.txt" _license)
   string(REPLACE "(this line carries the product title)" "END-USER LICENSE AGREEMENT FOR ORVANEL"
          _license "${_license}")
   string(STRIP "${_license}" _license)

@@ -160,6 +160,8 @@ void ConsolePresenter::ShowPortName(StatusBar& bar, std::int16_t selectedPort) {
 }
 
 void ConsolePresenter::HideOutcomeBar() {
+  // Every search starts here: what it ends with is new.
+  endText_.clear();
   if (front_ == FrontWindow::Main) sink_.Emit(Plain(EventKind::HideOutcome));
 }
 

@@ -3,14 +3,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "build_settings.h"
 #include "console_presenter.h"
 #include "json_sink.h"
 #include "log_file.h"
 #include "protocol/protocol.h"
 #include "serial/port_driver.h"
 #include "serial/port_names.h"
-#include "shell/setting_number.h"
 #include "shell/settings_store.h"
 #include "text_sink.h"
 #include "update_run.h"
@@ -76,8 +74,9 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
                       const CliEnvironment& env, const PortOutput& output) {
   PortResult result;
   std::ostream& err = *output.err;
-  PortDriver ports;
-  PortChoice portChoice;
+  FrontWindowSetup setup;
+  setup.variant = variant;
+  PortChoice& portChoice = setup.port;
   std::string pathPort;  // a device path given with --port, shown as itself
   if (portText) {
     const PortArgument arg = ParsePortArgument(*portText);
@@ -89,22 +88,19 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
     portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
     pathPort = arg.path;
     if (!arg.path.empty()) {
-      ports.SetPathResolver([arg](int index) {
+      setup.portPaths = [arg](int index) {
         return index == arg.index ? arg.path : DevicePathForIndex(index);
-      });
+      };
     }
   } else {
     const int variantIndex = VariantIndex(variant);
     portChoice.savedText = env.readSetting ? env.readSetting(kPortSettingName, variantIndex)
                                            : ReadSetting(kPortSettingName, variantIndex);
   }
-  ports.SetErrorBox([&err](const std::string& text, const std::string& caption, unsigned) {
+  setup.messageBox = [&err](const std::string& text, const std::string& caption) {
     err << "orvanel-cli: " << caption << ": " << text << '\n';
-    return 1;
-  });
+  };
 
-  ImageStore images(build::kImageKeyConstant);
-  BootParameters boot;
   const Protocol* running = nullptr;
   std::unique_ptr<ProgressView> progress;
   if (output.progress) {
@@ -120,26 +116,23 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
 
   ConsolePresenter presenter(FrontWindowOf(variant), sink);
   if (!pathPort.empty()) presenter.NamePort(kPathPortIndex, pathPort);
-  // The console has no events to pump: the protocol's waits already wait on the port.
-  Protocol protocol(ports, images, boot, presenter, [] {}, build::kAccessToken);
+  const std::unique_ptr<ConsoleFront> front =
+      CreateFrontWindow(std::move(setup), imageSet, presenter);
+  Flow& flow = FlowOf(*front);
+  Protocol& protocol = flow.protocol;
+  PortDriver& ports = flow.ports;
+  ImageStore& images = flow.images;
   running = &protocol;
-
-  FrontWindowSetup setup;
-  setup.variant = variant;
-  setup.identityText = IdentityText(imageSet.buildIdentity);
-  setup.port = portChoice;
-  setup.settingNumber = ParseSettingNumber;
-  CreateFrontWindow(setup, protocol, images, imageSet, presenter);
 
   RunRecord& record = result.record;
   record.start = std::chrono::system_clock::now();
   record.port = portText ? *portText : presenter.PortText(protocol.SelectedPort);
-  record.buildIdentity = setup.identityText;
+  record.buildIdentity = flow.IdentityText();
   const auto started = std::chrono::steady_clock::now();
 
   if (env.beforeRun) env.beforeRun(protocol);
   if (env.abortFlag) env.abortFlag(&protocol.AbortRequested);
-  const RunEnd end = PressStart(variant, protocol, images, presenter);
+  const RunEnd end = PressStart(*front, presenter);
   if (env.abortFlag) env.abortFlag(nullptr);
   record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

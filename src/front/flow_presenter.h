@@ -1,18 +1,15 @@
-// The status presenter of the Qt front end: every operation acts on the
+// The status presenter over the forms' views: every operation acts on the
 // Loader window if it exists, else the Upgrade window, else the main window.
 #pragma once
 #include "protocol/presenter.h"
 
-class QLabel;
-class QWidget;
-
 namespace orvanel {
 
-class AppContext;
+class Flow;
 
-class QtStatusPresenter : public StatusPresenter {
+class FlowPresenter : public StatusPresenter {
  public:
-  explicit QtStatusPresenter(AppContext& app) : app_(app) {}
+  explicit FlowPresenter(Flow& flow) : flow_(flow) {}
 
   FrontWindow Front() const override;
   void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) override;
@@ -29,12 +26,7 @@ class QtStatusPresenter : public StatusPresenter {
  private:
   bool MainIsFront() const;
 
-  AppContext& app_;
+  Flow& flow_;
 };
-
-// Label looks shared by the presenter and the windows.
-void SetLabelColours(QLabel* label, Colour background, Colour text);
-void SetLabelTextColour(QLabel* label, Colour text);
-void SetBackground(QWidget* widget, Colour background);
 
 }  // namespace orvanel
