@@ -1,0 +1,159 @@
+// The program's flow behind every front end: the process-wide state of one
+// run (ports, images, protocol, presenter, notifier, settings) and the forms'
+// behaviour, free of any toolkit.
+//
+// How a front end drives it:
+//  1. Implement FrontHost (event pump, message boxes, application title,
+//     quit) and the control views of views.h over the toolkit's widgets.
+//  2. Build a Flow from a FlowSetup that names the host. Variant() says which
+//     front window the build presents.
+//  3. Create the toolkit's windows hidden (the Upgrade or Loader window only
+//     in its variant, the main window and the three dialogs always), fill a
+//     FormViews with their controls and call CreateForms(views) once. It runs
+//     every form's creation steps in start-up order. When StartupError() is
+//     then non-empty, show it and end the program.
+//  4. Show FrontWindowView() and run the toolkit's message loop until
+//     FrontHost::Quit is called.
+//  5. Route every user action to the form's handler and nothing else:
+//       main window (Form1): Update -> Button1Click, Stop -> Button2Click,
+//         menu Change port -> S1Click, double click on Label1 ->
+//         Label1DblClick, window closing -> FormClose
+//       Loader (Form6): Update FW -> Button1Click, Abort -> Button2Click,
+//         menu Change Port -> ChangePort1Click, closing -> FormClose
+//       Upgrade (Form5): START -> Button1Click, STOP -> Button2Click,
+//         menu Serial Port -> SerialPort1Click, closing -> FormClose
+//       port dialog (Form3): shown -> FormShow, Ok -> Button1Click,
+//         Cancel -> Button2Click
+//       version dialog (Form4): shown -> FormShow, Ok -> Button1Click
+//       agreement (Form2): check box -> CheckBox1Click, Next -> Button1Click,
+//         Exit -> Button2Click, closing -> FormClose
+//     A form pointer of a form the variant does not create stays null.
+//  6. Button1Click of a front window returns only when the run is over: the
+//     protocol calls FrontHost::ProcessEvents in every wait, and the Stop,
+//     close and menu handlers run from inside it. A second start while one
+//     runs is ignored by the flow.
+//  7. Message boxes (port configuration errors) reach FrontHost::MessageBox.
+//     Closing the front window calls FrontHost::Quit; the loop ends once the
+//     running handler has returned.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "front/flow_presenter.h"
+#include "front/form_views.h"
+#include "images/boot_parameters.h"
+#include "images/generated_image_set.h"
+#include "images/image_table.h"
+#include "notify/udp_notifier.h"
+#include "protocol/protocol.h"
+#include "serial/port_discovery.h"
+#include "serial/port_driver.h"
+#include "shell/identity.h"
+#include "shell/settings_backend.h"
+
+namespace orvanel {
+
+class MainWindowFlow;
+class AgreementFlow;
+class PortDialogFlow;
+class VersionDialogFlow;
+class UpgradeWindowFlow;
+class LoaderWindowFlow;
+
+struct FlowSetup {
+  FrontHost* host = nullptr;                     // required
+  const GeneratedImageSet* imageSet = nullptr;  // null: BuiltInImageSet()
+  // Set: replaces the image set's identity (nullopt inside: a build without one).
+  std::optional<std::optional<std::string>> identity;
+  std::unique_ptr<SettingsBackend> settings;     // null: the build's backend
+  std::unique_ptr<PortDeviceSource> portSource;  // null: the platform's
+  std::vector<std::string> arguments;            // the command line after the program name
+  std::uint16_t notifierPort = kNotifierPort;
+  PortPathResolver portPaths;  // null: port map and fixed table
+  // Set: the protocol reports through it instead of the forms (a front end
+  // without forms, such as the console).
+  StatusPresenter* presenter = nullptr;
+};
+
+class Flow {
+ public:
+  explicit Flow(FlowSetup setup);
+  ~Flow();
+  Flow(const Flow&) = delete;
+  Flow& operator=(const Flow&) = delete;
+
+  FrontHost& Host() { return host_; }
+  const std::optional<std::string>& BuildIdentity() const { return buildIdentity_; }
+  const std::string& IdentityText() const { return identityText_; }
+  WindowVariant Variant() const { return variant_; }
+  const GeneratedImageSet& ImageSet() const { return imageSet_; }
+  const std::vector<std::string>& Arguments() const { return arguments_; }
+
+  // Runs the forms' creation in start-up order: the variant's front window,
+  // then Form1 to Form4. Stops after a front window whose creation failed.
+  void CreateForms(const FormViews& views);
+  const std::string& StartupError() const { return startupError_; }
+  // The window of Form6 if set, else Form5, else Form1.
+  WindowView* FrontWindowView() const;
+
+  // The saved port of this variant.
+  std::string ReadPortSetting();
+  void WritePortSetting(std::int16_t port);
+
+  // Starts the notifier when the command line asks for it. False when its
+  // port could not be opened; StartupError() then says why.
+  bool StartNotifier();
+
+  // The front window is closing: any run stops at its next wait and the
+  // program ends once the running handler has returned.
+  void FrontWindowClosing();
+  bool ShuttingDown() const { return shuttingDown_; }
+
+  // Form instance variables: Form5 and Form6 only in their variants.
+  MainWindowFlow* Form1 = nullptr;
+  AgreementFlow* Form2 = nullptr;
+  PortDialogFlow* Form3 = nullptr;
+  VersionDialogFlow* Form4 = nullptr;
+  UpgradeWindowFlow* Form5 = nullptr;
+  LoaderWindowFlow* Form6 = nullptr;
+
+  std::string ApplicationTitle;  // the task-bar text
+  std::int16_t AgreementAccepted = 0;
+
+ private:
+  void PumpEvents();
+
+  FrontHost& host_;
+  GeneratedImageSet imageSet_;
+  std::optional<std::string> buildIdentity_;
+  std::string identityText_;
+  WindowVariant variant_;
+  std::vector<std::string> arguments_;
+  std::uint16_t notifierPort_;
+  std::unique_ptr<SettingsBackend> settings_;
+  std::string startupError_;
+  bool shuttingDown_ = false;
+
+ public:
+  // Process-wide state of the core, in the order it is built.
+  PortDriver ports;
+  ImageStore images;
+  BootParameters boot;
+  FlowPresenter presenter;
+  Protocol protocol;
+  PortDiscovery discovery;
+  std::unique_ptr<UdpNotifier> notifier;
+
+ private:
+  std::unique_ptr<MainWindowFlow> main_;
+  std::unique_ptr<AgreementFlow> agreement_;
+  std::unique_ptr<PortDialogFlow> portDialog_;
+  std::unique_ptr<VersionDialogFlow> versionDialog_;
+  std::unique_ptr<UpgradeWindowFlow> upgrade_;
+  std::unique_ptr<LoaderWindowFlow> loader_;
+};
+
+}  // namespace orvanel

@@ -1,0 +1,31 @@
+// The status presenter over the forms' views: every operation acts on the
+// Loader window if it exists, else the Upgrade window, else the main window.
+#pragma once
+#include "protocol/presenter.h"
+
+namespace orvanel {
+
+class Flow;
+
+class FlowPresenter : public StatusPresenter {
+ public:
+  explicit FlowPresenter(Flow& flow) : flow_(flow) {}
+
+  FrontWindow Front() const override;
+  void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) override;
+  void ShowStatus(const std::string& text, Colour colour) override;
+  void ShowDeviceInfo(const DeviceInfo& info) override;
+  void ShadeBanner(std::uint8_t shaded) override;
+  void ShowBusyControls() override;
+  void ShowIdleControls() override;
+  void HideOutcomeBar() override;
+  StatusBar* MainStatusBar() override;
+  StatusBar* UpgradeStatusBar() override;
+
+ private:
+  bool MainIsFront() const;
+
+  Flow& flow_;
+};
+
+}  // namespace orvanel

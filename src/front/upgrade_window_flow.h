@@ -1,0 +1,30 @@
+// TForm5, the operator's front window of the Upgrade variant: one large
+// START button that programs every image of a multi-image set in turn.
+#pragma once
+#include "front/form_views.h"
+
+namespace orvanel {
+
+class Flow;
+
+class UpgradeWindowFlow {
+ public:
+  UpgradeWindowFlow(Flow& flow, const UpgradeWindowViews& views);
+
+  const UpgradeWindowViews& Views() const { return v_; }
+  bool Initialised() const { return initialised_; }
+  bool Running() const { return running_; }
+
+  void Button1Click();      // "START": the search and programming loop
+  void Button2Click();      // "STOP"
+  void SerialPort1Click();  // menu "Serial Port"
+  void FormClose();
+
+ private:
+  Flow& flow_;
+  UpgradeWindowViews v_;
+  bool initialised_ = false;
+  bool running_ = false;
+};
+
+}  // namespace orvanel
