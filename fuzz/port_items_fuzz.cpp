@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/port_items.h"
+#include "front/port_items.h"
 
 namespace {
 

@@ -91,6 +91,8 @@ class Flow {
   WindowVariant Variant() const { return variant_; }
   const GeneratedImageSet& ImageSet() const { return imageSet_; }
   const std::vector<std::string>& Arguments() const { return arguments_; }
+  // Where the protocol reports: FlowSetup::presenter when given, else `presenter`.
+  StatusPresenter& Reporter() { return reporter_; }
 
   // Runs the forms' creation in start-up order: the variant's front window,
   // then Form1 to Form4. Stops after a front window whose creation failed.
@@ -127,6 +129,7 @@ class Flow {
   void PumpEvents();
 
   FrontHost& host_;
+  StatusPresenter& reporter_;
   GeneratedImageSet imageSet_;
   std::optional<std::string> buildIdentity_;
   std::string identityText_;

@@ -31,6 +31,7 @@ class LoaderWindowFlow {
   Flow& flow_;
   LoaderWindowViews v_;
   bool running_ = false;
+  bool portDialogIsTool_ = false;
 };
 
 }  // namespace orvanel

@@ -1,8 +1,10 @@
-// TForm2 "License Agreement": created hidden at start-up and never shown by
-// the program itself; its texts still carry the build's titles.
+// TForm2 "License Agreement": the Qt widgets of AgreementFlow.
 #pragma once
 #include <QWidget>
 #include <memory>
+
+#include "front/form_views.h"
+#include "ui/qt_views.h"
 
 namespace Ui {
 class TForm2;
@@ -11,6 +13,7 @@ class TForm2;
 namespace orvanel {
 
 class AppContext;
+class AgreementFlow;
 
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -20,6 +23,7 @@ class TForm2 : public QWidget {
   ~TForm2() override;
 
   Ui::TForm2& Controls() { return *ui_; }
+  const AgreementViews& Views() const { return views_; }
 
  public slots:
   void CheckBox1Click();
@@ -30,10 +34,15 @@ class TForm2 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FormClose();
+  AgreementFlow* Flow() const;
 
   AppContext& app_;
   std::unique_ptr<Ui::TForm2> ui_;
+  QtWindowView window_;
+  QtLabelView label1_, label2_, groupBox1_;
+  QtTextBoxView richEdit1_;
+  QtButtonView checkBox1_, button1_, button2_;
+  AgreementViews views_;
 };
 
 }  // namespace orvanel

@@ -1,130 +1,107 @@
 #include "ui/app_context.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
-#include "build_settings.h"
-#include "shell/setting_number.h"
-#include "shell/settings_store.h"
 #include "ui/about_dialog.h"
 #include "ui/design.h"
 #include "ui/loader_window.h"
 #include "ui/main_window.h"
 #include "ui/serial_setup_dialog.h"
-#include "ui/text.h"
 #include "ui/upgrade_window.h"
 #include "ui/version_dialog.h"
 
-// The pictures and texts live in a static library: register them explicitly.
+// The pictures live in a static library: register them explicitly.
 static void InitUiResources() { Q_INIT_RESOURCE(ui); }
 
 namespace orvanel {
 namespace {
 
-std::optional<std::string> ChooseIdentity(const AppSetup& setup, const GeneratedImageSet& set) {
-  if (setup.identity) return *setup.identity;
-  if (set.buildIdentity == nullptr) return std::nullopt;
-  return std::string(set.buildIdentity);
+FlowSetup ToFlowSetup(AppSetup& setup, QtHost& host) {
+  FlowSetup flow;
+  flow.host = &host;
+  flow.imageSet = setup.imageSet;
+  flow.identity = setup.identity;
+  flow.settings = std::move(setup.settings);
+  flow.portSource = std::move(setup.portSource);
+  flow.arguments = std::move(setup.arguments);
+  flow.notifierPort = setup.notifierPort;
+  flow.portPaths = std::move(setup.portPaths);
+  return flow;
 }
 
-const char* IdentityOrNull(const std::optional<std::string>& identity) {
-  return identity ? identity->c_str() : nullptr;
+QtHost& WithBoxes(QtHost& host, ErrorBoxFn portErrorBox) {
+  if (portErrorBox) {
+    host.plainBox = [box = std::move(portErrorBox)](const std::string& text,
+                                                    const std::string& caption) {
+      box(text, caption, 0);
+    };
+  }
+  return host;
 }
 
-std::unique_ptr<PortDeviceSource> PortSourceOrPlatform(std::unique_ptr<PortDeviceSource> source) {
-  return source ? std::move(source) : MakePlatformPortSource();
-}
-
-int ShowPortErrorBox(const std::string& text, const std::string& caption, unsigned) {
-  QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok);
-  return box.exec();
+template <typename Form>
+Form* Keep(std::vector<std::unique_ptr<QWidget>>& forms, std::unique_ptr<Form> form) {
+  Form* kept = form.get();
+  forms.push_back(std::move(form));
+  return kept;
 }
 
 }  // namespace
 
 AppContext::AppContext(AppSetup setup)
-    : imageSet_(setup.imageSet ? *setup.imageSet : BuiltInImageSet()),
-      buildIdentity_(ChooseIdentity(setup, imageSet_)),
-      identityText_(orvanel::IdentityText(IdentityOrNull(buildIdentity_))),
-      variant_(SelectWindowVariant(IdentityOrNull(buildIdentity_))),
-      arguments_(std::move(setup.arguments)),
-      notifierPort_(setup.notifierPort),
-      settings_(setup.settings ? std::move(setup.settings) : MakeSettingsBackend()),
-      images(build::kImageKeyConstant),
-      presenter(*this),
-      protocol(ports, images, boot, presenter, [this] { PumpEvents(); }, build::kAccessToken),
-      discovery(PortSourceOrPlatform(std::move(setup.portSource))) {
-  if (setup.portPaths) ports.SetPathResolver(std::move(setup.portPaths));
-  ports.SetErrorBox(setup.portErrorBox ? std::move(setup.portErrorBox) : ErrorBoxFn(ShowPortErrorBox));
+    : flow_(ToFlowSetup(setup, WithBoxes(host_, std::move(setup.portErrorBox)))),
+      ApplicationTitle(flow_.ApplicationTitle),
+      AgreementAccepted(flow_.AgreementAccepted),
+      ports(flow_.ports),
+      images(flow_.images),
+      boot(flow_.boot),
+      presenter(flow_.presenter),
+      protocol(flow_.protocol),
+      discovery(flow_.discovery),
+      notifier(flow_.notifier) {
   InitUiResources();
   InstallFontSubstitutes();
 }
 
 AppContext::~AppContext() {
-  // The windows go first: their handlers may still refer to the state below.
+  // The windows go first: their handlers may still refer to the flow.
   while (!forms_.empty()) forms_.pop_back();
 }
 
 void AppContext::CreateForms() {
-  if (variant_ == WindowVariant::Upgrade) {
-    auto form = std::make_unique<TForm5>(*this);
-    Form5 = form.get();
-    forms_.push_back(std::move(form));
-  } else if (variant_ == WindowVariant::Loader) {
-    auto form = std::make_unique<TForm6>(*this);
-    Form6 = form.get();
-    forms_.push_back(std::move(form));
+  const WindowVariant variant = flow_.Variant();
+  FormViews views;
+  TForm5* form5 = nullptr;
+  TForm6* form6 = nullptr;
+  if (variant == WindowVariant::Upgrade) {
+    form5 = Keep(forms_, std::make_unique<TForm5>(*this));
+    views.upgrade = form5->Views();
+  } else if (variant == WindowVariant::Loader) {
+    form6 = Keep(forms_, std::make_unique<TForm6>(*this));
+    views.loader = form6->Views();
   }
-  if (!startupError_.empty()) return;
   auto form1 = std::make_unique<TForm1>(*this);
-  Form1 = form1.get();
-  forms_.push_back(std::move(form1));
-  if (!startupError_.empty()) return;
   auto form2 = std::make_unique<TForm2>(*this);
-  Form2 = form2.get();
-  forms_.push_back(std::move(form2));
   auto form3 = std::make_unique<TForm3>(*this);
-  Form3 = form3.get();
-  forms_.push_back(std::move(form3));
   auto form4 = std::make_unique<TForm4>(*this);
-  Form4 = form4.get();
-  forms_.push_back(std::move(form4));
+  views.main = form1->Views();
+  views.agreement = form2->Views();
+  views.portDialog = form3->Views();
+  views.versionDialog = form4->Views();
+  flow_.CreateForms(views);
+  Form5 = form5;
+  Form6 = form6;
+  // A front window whose creation failed is the last form there is.
+  if (flow_.Form1 == nullptr) return;
+  Form1 = Keep(forms_, std::move(form1));
+  if (flow_.Form2 == nullptr) return;
+  Form2 = Keep(forms_, std::move(form2));
+  Form3 = Keep(forms_, std::move(form3));
+  Form4 = Keep(forms_, std::move(form4));
 }
 
 QWidget* AppContext::FrontWindow() const {
   if (Form6) return Form6;
   if (Form5) return Form5;
   return Form1;
-}
-
-std::string AppContext::ReadPortSetting() {
-  return ReadSetting(*settings_, kPortSettingName, VariantIndex(variant_));
-}
-
-void AppContext::WritePortSetting(std::int16_t port) {
-  WriteSetting(*settings_, kPortSettingName, FormatSettingNumber(port), VariantIndex(variant_));
-}
-
-bool AppContext::StartNotifier() {
-  NotifierStart start = StartUdpNotifier(arguments_, notifierPort_);
-  if (start.error != 0) {
-    startupError_ = NotifierErrorText(notifierPort_, start.error);
-    return false;
-  }
-  notifier = std::move(start.notifier);
-  return true;
-}
-
-void AppContext::FrontWindowClosing() {
-  shuttingDown_ = true;
-  protocol.AbortRequested = 1;
-  QCoreApplication::quit();
-}
-
-void AppContext::PumpEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // A run must not outlive its window: every later wait sees a stop.
-  if (shuttingDown_) protocol.AbortRequested = 1;
 }
 
 }  // namespace orvanel

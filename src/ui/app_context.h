@@ -1,7 +1,6 @@
-// The process-wide state of one run of the GUI program: the port table, the
-// image store, the protocol, the presenter, the notifier and the forms. Tests
-// build one per case with the identity, images, settings, port source and
-// command line they need.
+// One run of the Qt program: the flow with its process-wide state, the Qt
+// host services and the forms. Tests build one per case with the identity,
+// images, settings, port source and command line they need.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,16 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "images/boot_parameters.h"
-#include "images/generated_image_set.h"
-#include "images/image_table.h"
-#include "notify/udp_notifier.h"
-#include "protocol/protocol.h"
-#include "serial/port_discovery.h"
-#include "serial/port_driver.h"
-#include "shell/identity.h"
-#include "shell/settings_backend.h"
-#include "ui/qt_presenter.h"
+#include "front/flow.h"
+#include "ui/qt_host.h"
 
 class QWidget;
 
@@ -50,11 +41,12 @@ class AppContext {
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
-  const std::optional<std::string>& BuildIdentity() const { return buildIdentity_; }
-  const std::string& IdentityText() const { return identityText_; }
-  WindowVariant Variant() const { return variant_; }
-  const GeneratedImageSet& ImageSet() const { return imageSet_; }
-  const std::vector<std::string>& Arguments() const { return arguments_; }
+  Flow& flow() { return flow_; }
+  const std::optional<std::string>& BuildIdentity() const { return flow_.BuildIdentity(); }
+  const std::string& IdentityText() const { return flow_.IdentityText(); }
+  WindowVariant Variant() const { return flow_.Variant(); }
+  const GeneratedImageSet& ImageSet() const { return flow_.ImageSet(); }
+  const std::vector<std::string>& Arguments() const { return flow_.Arguments(); }
 
   // Creates the forms in start-up order: the variant's front window, then
   // TForm1 to TForm4. Stops after a front window whose creation failed.
@@ -62,19 +54,8 @@ class AppContext {
   // Form6 if set, else Form5, else Form1.
   QWidget* FrontWindow() const;
 
-  // The saved port of this variant.
-  std::string ReadPortSetting();
-  void WritePortSetting(std::int16_t port);
-
-  // Starts the notifier when the command line asks for it. False when its
-  // port could not be opened; StartupError() then says why.
-  bool StartNotifier();
-  const std::string& StartupError() const { return startupError_; }
-
-  // The front window is closing: any run stops at its next wait and the
-  // program ends once the running handler has returned.
-  void FrontWindowClosing();
-  bool ShuttingDown() const { return shuttingDown_; }
+  const std::string& StartupError() const { return flow_.StartupError(); }
+  bool ShuttingDown() const { return flow_.ShuttingDown(); }
 
   // Form instance variables: Form5 and Form6 only in their variants.
   TForm1* Form1 = nullptr;
@@ -84,31 +65,21 @@ class AppContext {
   TForm5* Form5 = nullptr;
   TForm6* Form6 = nullptr;
 
-  std::string ApplicationTitle;  // the task-bar text
-  std::int16_t AgreementAccepted = 0;
-
  private:
-  void PumpEvents();
-
-  GeneratedImageSet imageSet_;
-  std::optional<std::string> buildIdentity_;
-  std::string identityText_;
-  WindowVariant variant_;
-  std::vector<std::string> arguments_;
-  std::uint16_t notifierPort_;
-  std::unique_ptr<SettingsBackend> settings_;
-  std::string startupError_;
-  bool shuttingDown_ = false;
+  QtHost host_;
+  Flow flow_;
 
  public:
-  // Process-wide state of the core, in the order it is built.
-  PortDriver ports;
-  ImageStore images;
-  BootParameters boot;
-  QtStatusPresenter presenter;
-  Protocol protocol;
-  PortDiscovery discovery;
-  std::unique_ptr<UdpNotifier> notifier;
+  // The flow's state, under the names the windows and tests use.
+  std::string& ApplicationTitle;
+  std::int16_t& AgreementAccepted;
+  PortDriver& ports;
+  ImageStore& images;
+  BootParameters& boot;
+  FlowPresenter& presenter;
+  Protocol& protocol;
+  PortDiscovery& discovery;
+  std::unique_ptr<UdpNotifier>& notifier;
 
  private:
   std::vector<std::unique_ptr<QWidget>> forms_;  // owned; destroyed first

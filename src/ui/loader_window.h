@@ -1,7 +1,11 @@
-// TForm6, the compact front window of the Loader variant.
+// TForm6, the Loader window: the Qt widgets of LoaderWindowFlow.
 #pragma once
 #include <QMainWindow>
 #include <memory>
+
+#include "front/form_views.h"
+#include "front/loader_window_flow.h"
+#include "ui/qt_views.h"
 
 namespace Ui {
 class TForm6;
@@ -11,14 +15,6 @@ namespace orvanel {
 
 class AppContext;
 
-inline constexpr const char* kLoaderPrompt = "Push 'Update FW' button and connect a device";
-inline constexpr const char* kPortNotValid = "Port not valid. Select a new port.";
-inline constexpr const char* kDeviceNotFound = "The device is not find.";
-
-// The large fonts are taller than their lines: keep the descenders, lose only
-// the empty top of the line.
-inline constexpr Qt::Alignment kLoaderLineBottom = Qt::AlignBottom;
-
 class TForm6 : public QMainWindow {
   Q_OBJECT
 
@@ -27,7 +23,8 @@ class TForm6 : public QMainWindow {
   ~TForm6() override;
 
   Ui::TForm6& Controls() { return *ui_; }
-  bool Running() const { return running_; }
+  const LoaderWindowViews& Views() const { return views_; }
+  bool Running() const;
 
  public slots:
   void clearLabel();
@@ -39,9 +36,15 @@ class TForm6 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  LoaderWindowFlow* Flow() const;
+
   AppContext& app_;
   std::unique_ptr<Ui::TForm6> ui_;
-  bool running_ = false;
+  QtWindowView window_;
+  QtButtonView button1_, button2_;
+  QtLabelView label1_, label5_, label6_, label7_;
+  QtControlView image1_;
+  LoaderWindowViews views_;
 };
 
 }  // namespace orvanel

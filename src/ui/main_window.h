@@ -1,8 +1,10 @@
-// TForm1, the main window of the Updater variant. It exists in every variant
-// but does its own start-up work only when it is the front window.
+// TForm1, the main window: the Qt widgets of MainWindowFlow.
 #pragma once
 #include <QMainWindow>
 #include <memory>
+
+#include "front/form_views.h"
+#include "ui/qt_views.h"
 
 namespace Ui {
 class TForm1;
@@ -11,6 +13,7 @@ class TForm1;
 namespace orvanel {
 
 class AppContext;
+class MainWindowFlow;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -20,8 +23,9 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   Ui::TForm1& Controls() { return *ui_; }
-  bool Initialised() const { return initialised_; }
-  bool Running() const { return running_; }
+  const MainWindowViews& Views() const { return views_; }
+  bool Initialised() const;
+  bool Running() const;
 
  public slots:
   void Button1Click();
@@ -34,13 +38,16 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ChoosePictures();
-  void FormClose();
+  MainWindowFlow* Flow() const;
 
   AppContext& app_;
   std::unique_ptr<Ui::TForm1> ui_;
-  bool initialised_ = false;
-  bool running_ = false;  // inside Button1Click: a second start is ignored
+  QtWindowView window_;
+  QtButtonView button1_, button2_;
+  QtActionView s1_;
+  QtLabelView label1_, label2_, label3_, label4_;
+  QtControlView image1_, image2_;
+  MainWindowViews views_;
 };
 
 }  // namespace orvanel

@@ -2,81 +2,58 @@
 
 #include <QShowEvent>
 
-#include "serial/port_discovery.h"
+#include "front/port_dialog_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
-#include "ui/port_items.h"
-#include "ui/text.h"
 #include "ui_serial_setup_dialog.h"
 
 namespace orvanel {
 
-TForm3::TForm3(AppContext& app) : app_(app), ui_(std::make_unique<Ui::TForm3>()) {
-  ui_->setupUi(this);
-  ApplyDesign(this);
+namespace {
+
+Ui::TForm3* SetUp(QWidget* form, Ui::TForm3* ui) {
+  ui->setupUi(form);
+  ApplyDesign(form);
+  return ui;
+}
+
+}  // namespace
+
+TForm3::TForm3(AppContext& app)
+    : app_(app),
+      ui_(SetUp(this, new Ui::TForm3)),
+      window_(this),
+      comboBox1_(ui_->ComboBox1),
+      comboBox2_(ui_->ComboBox2) {
+  views_.Window = &window_;
+  views_.ComboBox1 = &comboBox1_;
+  views_.ComboBox2 = &comboBox2_;
 }
 
 TForm3::~TForm3() = default;
 
+PortDialogFlow* TForm3::Flow() const { return app_.flow().Form3; }
+
 void TForm3::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
-void TForm3::FormShow() {
-  FillPortLists();
-  SelectCurrentPort();
-}
-
-void TForm3::FillPortLists() {
-  ui_->ComboBox1->clear();
-  ui_->ComboBox2->clear();
-  PortDiscovery& discovery = app_.discovery;
-  std::unique_ptr<PortDeviceList> list = discovery.PortListOpen();
-  char portName[kPortFieldSize] = {};
-  char friendlyName[kPortFieldSize] = {};
-  while (discovery.PortListNext(list.get(), portName, friendlyName) == 1) {
-    ui_->ComboBox1->addItem(QString::fromLocal8Bit(friendlyName));
-    ui_->ComboBox2->addItem(QString::fromLocal8Bit(portName));
-  }
-  discovery.PortListClose(std::move(list));
-}
-
-std::vector<std::string> TForm3::PortNames() const {
-  std::vector<std::string> names;
-  for (int i = 0; i < ui_->ComboBox2->count(); ++i) {
-    names.push_back(FromQString(ui_->ComboBox2->itemText(i)));
-  }
-  return names;
+  if (event->spontaneous()) return;
+  if (PortDialogFlow* flow = Flow()) flow->FormShow();
 }
 
 std::int16_t TForm3::FindPortItem(std::int16_t port) const {
-  return orvanel::FindPortItem(PortNames(), port);
+  return Flow() ? Flow()->FindPortItem(port) : 0;
 }
 
 std::int16_t TForm3::PortFromItem(std::int16_t index) const {
-  return orvanel::PortFromItem(PortNames(), index);
-}
-
-void TForm3::SelectCurrentPort() {
-  // An empty list keeps nothing selected.
-  ui_->ComboBox1->setCurrentIndex(FindPortItem(app_.protocol.SelectedPort));
+  return Flow() ? Flow()->PortFromItem(index) : 0;
 }
 
 void TForm3::Button1Click() {
-  const int selected = ui_->ComboBox1->currentIndex();
-  const std::int16_t port = PortFromItem(static_cast<std::int16_t>(selected));
-  Protocol& protocol = app_.protocol;
-  if (port != protocol.SelectedPort) {
-    protocol.SelectedPort = port;
-    protocol.OpenSelectedPort();
-  }
-  close();
+  if (PortDialogFlow* flow = Flow()) flow->Button1Click();
 }
 
 void TForm3::Button2Click() {
-  SelectCurrentPort();
-  close();
+  if (PortDialogFlow* flow = Flow()) flow->Button2Click();
 }
 
 }  // namespace orvanel

@@ -1,11 +1,11 @@
-// TForm3 "Setup", the port setup dialog: lists the ports the machine has now
-// and makes the chosen one the selected port.
+// TForm3 "Setup", the port setup dialog: the Qt widgets of PortDialogFlow.
 #pragma once
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
+
+#include "front/form_views.h"
+#include "ui/qt_views.h"
 
 namespace Ui {
 class TForm3;
@@ -14,6 +14,7 @@ class TForm3;
 namespace orvanel {
 
 class AppContext;
+class PortDialogFlow;
 
 class TForm3 : public QWidget {
   Q_OBJECT
@@ -23,13 +24,12 @@ class TForm3 : public QWidget {
   ~TForm3() override;
 
   Ui::TForm3& Controls() { return *ui_; }
+  const PortDialogViews& Views() const { return views_; }
 
-  void FillPortLists();
   std::int16_t FindPortItem(std::int16_t port) const;
   std::int16_t PortFromItem(std::int16_t index) const;
 
  public slots:
-  void FormShow();
   void Button1Click();
   void Button2Click();
 
@@ -37,11 +37,13 @@ class TForm3 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  std::vector<std::string> PortNames() const;
-  void SelectCurrentPort();
+  PortDialogFlow* Flow() const;
 
   AppContext& app_;
   std::unique_ptr<Ui::TForm3> ui_;
+  QtWindowView window_;
+  QtComboView comboBox1_, comboBox2_;
+  PortDialogViews views_;
 };
 
 }  // namespace orvanel

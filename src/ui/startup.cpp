@@ -2,21 +2,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <exception>
 
+#include "front/startup_flow.h"
 #include "shell/build_stamp.h"
-#include "shell/instance_guard.h"
 #include "shell/titles.h"
 #include "ui/text.h"
 
 namespace orvanel {
 namespace {
-
-void ShowTopMostBox(const std::string& text, const std::string& caption) {
-  QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  box.exec();
-}
 
 void ShowErrorBox(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
@@ -25,14 +18,6 @@ void ShowErrorBox(const std::string& message) {
 }
 
 int RunMessageLoop(AppContext&) { return QApplication::exec(); }
-
-void Report(const StartupHooks& hooks, const std::string& message) {
-  if (hooks.errorBox) {
-    hooks.errorBox(message);
-  } else {
-    ShowErrorBox(message);
-  }
-}
 
 }  // namespace
 
@@ -44,36 +29,34 @@ std::string SecondCopyCaption(const AppSetup& setup) {
 }
 
 int StartUp(AppSetup setup, const StartupHooks& hooks) {
-  InstanceGuard guard = InstanceGuard::Acquire(kInstanceGuardName, hooks.guardDirectory);
-  if (guard.State() == GuardState::AlreadyRunning) {
-    QGuiApplication::setApplicationDisplayName(QString());
-    const std::string caption = SecondCopyCaption(setup);
-    if (hooks.messageBox) {
-      hooks.messageBox("Already in progress", caption);
-    } else {
-      ShowTopMostBox("Already in progress", caption);
-    }
-    return 0;
-  }
-  try {
+  QtHost host;
+  host.topMostBox = hooks.messageBox;
+  StartupSteps steps;
+  steps.host = &host;
+  steps.guardDirectory = hooks.guardDirectory;
+  steps.secondCopyCaption = SecondCopyCaption(setup);
+  steps.showError = hooks.errorBox ? hooks.errorBox : ShowErrorBox;
+  steps.run = [&setup, &hooks]() -> std::string {
     AppContext app(std::move(setup));
     app.CreateForms();
-    if (!app.StartupError().empty()) {
-      Report(hooks, app.StartupError());
-      return 0;
-    }
+    if (!app.StartupError().empty()) return app.StartupError();
     app.FrontWindow()->show();
     if (hooks.runLoop) {
       hooks.runLoop(app);
     } else {
       RunMessageLoop(app);
     }
-  } catch (const std::exception& error) {
-    Report(hooks, error.what());
-  } catch (...) {
-    Report(hooks, std::string());
-  }
-  return 0;
+    return std::string();
+  };
+  return RunProgram(steps);
+}
+
+int RunProgramMain(int argc, char** argv, AppSetup setup, const StartupHooks& hooks) {
+  // Before QApplication takes its own options (-reverse, -style ...) out:
+  // the "\P" switch counts only as the first argument as given.
+  setup.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  QApplication application(argc, argv);
+  return StartUp(std::move(setup), hooks);
 }
 
 }  // namespace orvanel

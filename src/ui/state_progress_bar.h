@@ -3,11 +3,11 @@
 #pragma once
 #include <QProgressBar>
 
-#include "protocol/presenter.h"
+#include "front/views.h"
 
 namespace orvanel {
 
-class StateProgressBar : public QProgressBar, public ProgressBar {
+class StateProgressBar : public QProgressBar, public ProgressBarView {
   Q_OBJECT
   Q_PROPERTY(bool smooth READ Smooth WRITE SetSmooth)
 
@@ -18,6 +18,9 @@ class StateProgressBar : public QProgressBar, public ProgressBar {
   void SetMax(int max) override;
   void SetSmooth(bool smooth) override;
   void SetState(BarState state) override;
+  void SetVisible(bool visible) override { setVisible(visible); }
+  int Width() const override { return width(); }
+  void SetWidth(int w) override { resize(w, height()); }
 
   BarState State() const { return state_; }
   bool Smooth() const { return smooth_; }

@@ -2,73 +2,59 @@
 
 #include <QCloseEvent>
 
-#include "shell/build_stamp.h"
-#include "shell/identity.h"
-#include "shell/setting_number.h"
-#include "shell/titles.h"
+#include "front/upgrade_window_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
-#include "ui/front_window.h"
-#include "ui/serial_setup_dialog.h"
 #include "ui_upgrade_window.h"
 
 namespace orvanel {
 
 namespace {
-constexpr int kBarGap = 5;
+
+Ui::TForm5* SetUp(QMainWindow* form, Ui::TForm5* ui) {
+  ui->setupUi(form);
+  ApplyDesign(form);
+  return ui;
 }
 
-TForm5::TForm5(AppContext& app) : app_(app), ui_(std::make_unique<Ui::TForm5>()) {
-  ui_->setupUi(this);
-  ApplyDesign(this);
-  if (!app_.StartNotifier()) return;
-  SetFrontCaption(app_, this, UpgradeCaption(app_.IdentityText(), BuildDate()));
+}  // namespace
 
-  Protocol& protocol = app_.protocol;
-  const std::string saved = app_.ReadPortSetting();
-  protocol.SelectedPort = saved.empty() ? 0 : ParseSettingNumber(saved);
-  protocol.OpenedPort = static_cast<std::int16_t>(protocol.SelectedPort - 1);
-  app_.images.BuildImageTable(app_.ImageSet());
-  app_.presenter.ShowPortName(*ui_->StatusBar1, protocol.SelectedPort);
-  app_.presenter.Panels.DevicePanel = 3;
-  app_.images.MultiImageMode = ContainsToken(app_.IdentityText(), "QIV") ? 1 : 0;
-  if (app_.images.MultiImageMode != 0) {
-    QWidget* bar = ui_->ProgressBar1;
-    bar->resize(bar->width() - ui_->ProgressBar2->width() - kBarGap, bar->height());
-    ui_->ProgressBar2->show();
-  }
-  initialised_ = true;
+TForm5::TForm5(AppContext& app)
+    : app_(app),
+      ui_(SetUp(this, new Ui::TForm5)),
+      window_(this),
+      button1_(ui_->Button1),
+      button2_(ui_->Button2),
+      panel1_(ui_->Panel1) {
+  views_.Window = &window_;
+  views_.Button1 = &button1_;
+  views_.Button2 = &button2_;
+  views_.Panel1 = &panel1_;
+  views_.ProgressBar1 = ui_->ProgressBar1;
+  views_.ProgressBar2 = ui_->ProgressBar2;
+  views_.StatusBar1 = ui_->StatusBar1;
 }
 
 TForm5::~TForm5() = default;
 
+UpgradeWindowFlow* TForm5::Flow() const { return app_.flow().Form5; }
+
+bool TForm5::Running() const { return Flow() != nullptr && Flow()->Running(); }
+
 void TForm5::Button1Click() {
-  if (running_ || app_.ShuttingDown()) return;
-  RunningScope scope(running_);
-  Protocol& protocol = app_.protocol;
-  StateProgressBar& overall = *ui_->ProgressBar2;
-  overall.setMinimum(0);
-  overall.SetPosition(0);
-  overall.SetMax(app_.images.MarkPresentImages() + 1);
-  for (;;) {
-    std::int8_t remaining = 0;
-    if (protocol.SearchDevice(*ui_->ProgressBar1, *ui_->StatusBar1) == 0 && !app_.ShuttingDown()) {
-      remaining = protocol.PrgMode(*ui_->ProgressBar1, *ui_->StatusBar1);
-      overall.SetPosition(overall.maximum() - remaining);
-    }
-    if (remaining == 0 || app_.ShuttingDown()) break;
-  }
+  if (UpgradeWindowFlow* flow = Flow()) flow->Button1Click();
 }
 
 void TForm5::Button2Click() {
-  app_.presenter.ShowIdleControls();
-  app_.protocol.AbortRequested = 1;
+  if (UpgradeWindowFlow* flow = Flow()) flow->Button2Click();
 }
 
-void TForm5::SerialPort1Click() { ShowModeless(app_.Form3); }
+void TForm5::SerialPort1Click() {
+  if (UpgradeWindowFlow* flow = Flow()) flow->SerialPort1Click();
+}
 
 void TForm5::closeEvent(QCloseEvent* event) {
-  if (initialised_) CloseFrontWindow(app_);
+  if (UpgradeWindowFlow* flow = Flow()) flow->FormClose();
   event->accept();
 }
 

@@ -1,8 +1,10 @@
-// TForm5, the operator's front window of the Upgrade variant: one large
-// START button that programs every image of a multi-image set in turn.
+// TForm5, the Upgrade window: the Qt widgets of UpgradeWindowFlow.
 #pragma once
 #include <QMainWindow>
 #include <memory>
+
+#include "front/form_views.h"
+#include "ui/qt_views.h"
 
 namespace Ui {
 class TForm5;
@@ -11,6 +13,7 @@ class TForm5;
 namespace orvanel {
 
 class AppContext;
+class UpgradeWindowFlow;
 
 class TForm5 : public QMainWindow {
   Q_OBJECT
@@ -20,7 +23,8 @@ class TForm5 : public QMainWindow {
   ~TForm5() override;
 
   Ui::TForm5& Controls() { return *ui_; }
-  bool Running() const { return running_; }
+  const UpgradeWindowViews& Views() const { return views_; }
+  bool Running() const;
 
  public slots:
   void Button1Click();
@@ -31,10 +35,14 @@ class TForm5 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  UpgradeWindowFlow* Flow() const;
+
   AppContext& app_;
   std::unique_ptr<Ui::TForm5> ui_;
-  bool initialised_ = false;
-  bool running_ = false;
+  QtWindowView window_;
+  QtButtonView button1_, button2_;
+  QtLabelView panel1_;
+  UpgradeWindowViews views_;
 };
 
 }  // namespace orvanel

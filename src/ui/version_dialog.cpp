@@ -2,46 +2,48 @@
 
 #include <QShowEvent>
 
+#include "front/version_dialog_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
-#include "ui/text.h"
-#include "ui/version_lines.h"
 #include "ui_version_dialog.h"
 
 namespace orvanel {
 
-TForm4::TForm4(AppContext& app) : app_(app), ui_(std::make_unique<Ui::TForm4>()) {
-  ui_->setupUi(this);
-  ApplyDesign(this);
+namespace {
+
+Ui::TForm4* SetUp(QWidget* form, Ui::TForm4* ui) {
+  ui->setupUi(form);
+  ApplyDesign(form);
+  return ui;
+}
+
+}  // namespace
+
+TForm4::TForm4(AppContext& app)
+    : app_(app), ui_(SetUp(this, new Ui::TForm4)), window_(this), listBox1_(ui_->ListBox1) {
+  views_.Window = &window_;
+  views_.ListBox1 = &listBox1_;
 }
 
 TForm4::~TForm4() = default;
 
+VersionDialogFlow* TForm4::Flow() const { return app_.flow().Form4; }
+
 void TForm4::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
-void TForm4::FormShow() {
-  ui_->ListBox1->clear();
-  FillVersionList();
-}
-
-void TForm4::FillVersionList() {
-  ui_->ListBox1->addItem(kVersionListHeader);
-  ui_->ListBox1->addItem(kVersionListRule);
-  std::int8_t lineNumber = 0;
-  for (const VersionEntry& entry : PresentCatalogueEntries(app_.images)) {
-    AddVersionLine(lineNumber++, entry.deviceName, entry.boardByte, entry.preparationByte);
-  }
+  if (event->spontaneous()) return;
+  if (VersionDialogFlow* flow = Flow()) flow->FormShow();
 }
 
 void TForm4::AddVersionLine(std::int8_t lineNumber, const std::string& deviceName,
                             std::int8_t boardByte, std::uint8_t preparationByte) {
-  ui_->ListBox1->addItem(
-      ToQString(FormatVersionLine(lineNumber, deviceName, boardByte, preparationByte)));
+  if (VersionDialogFlow* flow = Flow()) {
+    flow->AddVersionLine(lineNumber, deviceName, boardByte, preparationByte);
+  }
 }
 
-void TForm4::Button1Click() { close(); }
+void TForm4::Button1Click() {
+  if (VersionDialogFlow* flow = Flow()) flow->Button1Click();
+}
 
 }  // namespace orvanel

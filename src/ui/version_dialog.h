@@ -1,9 +1,12 @@
-// TForm4, the version list dialog: the catalogue images this build carries.
+// TForm4, the version list dialog: the Qt widgets of VersionDialogFlow.
 #pragma once
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "front/form_views.h"
+#include "ui/qt_views.h"
 
 namespace Ui {
 class TForm4;
@@ -12,6 +15,7 @@ class TForm4;
 namespace orvanel {
 
 class AppContext;
+class VersionDialogFlow;
 
 class TForm4 : public QWidget {
   Q_OBJECT
@@ -21,21 +25,25 @@ class TForm4 : public QWidget {
   ~TForm4() override;
 
   Ui::TForm4& Controls() { return *ui_; }
+  const VersionDialogViews& Views() const { return views_; }
 
-  void FillVersionList();
   void AddVersionLine(std::int8_t lineNumber, const std::string& deviceName, std::int8_t boardByte,
                       std::uint8_t preparationByte);
 
  public slots:
-  void FormShow();
   void Button1Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  VersionDialogFlow* Flow() const;
+
   AppContext& app_;
   std::unique_ptr<Ui::TForm4> ui_;
+  QtWindowView window_;
+  QtListView listBox1_;
+  VersionDialogViews views_;
 };
 
 }  // namespace orvanel

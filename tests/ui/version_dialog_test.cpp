@@ -7,7 +7,7 @@
 
 #include "shell/build_stamp.h"
 #include "ui/version_dialog.h"
-#include "ui/version_lines.h"
+#include "front/version_lines.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {

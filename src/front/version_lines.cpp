@@ -1,4 +1,4 @@
-#include "ui/version_lines.h"
+#include "front/version_lines.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "build_settings.h"
 #include "images/image_table.h"
 #include "protocol/board_names.h"
-#include "ui/version_lines.h"
+#include "front/version_lines.h"
 
 namespace orvanel {
 namespace {

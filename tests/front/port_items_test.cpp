@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/port_items.h"
+#include "front/port_items.h"
 
 namespace orvanel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/port_items.h"
+#include "front/port_items.h"
 
 #include <cctype>
 
