@@ -117,6 +117,13 @@ LRESULT CALLBACK PaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       InvalidateRect(hwnd, nullptr, FALSE);
       return result;
     }
+    case WM_GETFONT: {
+      ControlState* state = StateOf(hwnd);
+      return reinterpret_cast<LRESULT>(state ? state->font : nullptr);
+    }
+    case WM_SETFONT:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;  // the font lives in the control's state
     case WM_LBUTTONDBLCLK:
       SendMessageA(GetParent(hwnd), WM_COMMAND,
                    MAKEWPARAM(GetDlgCtrlID(hwnd), kLabelDoubleClick),

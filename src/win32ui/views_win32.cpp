@@ -116,11 +116,23 @@ void Win32ProgressBar::SetSmooth(bool smooth) {
   InvalidateRect(state_.hwnd, nullptr, TRUE);
 }
 
+// With visual styles the state colours the bar (red after a stop, yellow
+// while paused). Without them, and under Wine, which keeps no state, the bar
+// colour says the same.
 void Win32ProgressBar::SetState(BarState state) {
+  shown_ = state;
   WPARAM value = PBST_NORMAL;
-  if (state == BarState::Paused) value = PBST_PAUSED;
-  if (state == BarState::Error) value = PBST_ERROR;
+  COLORREF colour = CLR_DEFAULT;
+  if (state == BarState::Paused) {
+    value = PBST_PAUSED;
+    colour = RGB(0xE0, 0xC0, 0x00);
+  }
+  if (state == BarState::Error) {
+    value = PBST_ERROR;
+    colour = RGB(0xE0, 0x00, 0x00);
+  }
   SendMessageA(state_.hwnd, PBM_SETSTATE, value, 0);
+  SendMessageA(state_.hwnd, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(colour));
 }
 
 void Win32StatusBar::SetPanelText(int panel, const std::string& text) {

@@ -98,6 +98,10 @@ class Win32ProgressBar : public ControlBase<ProgressBarView> {
   void SetMax(int max) override;
   void SetSmooth(bool smooth) override;
   void SetState(BarState state) override;
+  BarState State() const { return shown_; }
+
+ private:
+  BarState shown_ = BarState::Normal;
 };
 
 class Win32StatusBar : public StatusBar {
