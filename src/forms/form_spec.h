@@ -14,7 +14,7 @@ enum class ControlKind {
   CheckBox,
   Label,        // text
   Picture,      // a picture from the program's resources
-  Bevel,        // a sunken frame drawn on its parent
+  Bevel,        // a sunken frame around other controls (not holding them)
   Panel,        // a sunken frame that holds other controls
   GroupBox,
   ComboBox,     // drop-down list

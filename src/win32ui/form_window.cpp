@@ -29,14 +29,14 @@ const char* FaceName(const char* family) {
 }
 
 DWORD StyleFor(BorderStyle border) {
-  const DWORD fixed = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  const DWORD fixed = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   switch (border) {
     case BorderStyle::Single: return fixed | WS_MINIMIZEBOX;
     case BorderStyle::SingleMax: return fixed | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     case BorderStyle::Dialog: return fixed;
-    case BorderStyle::Sizeable: return WS_OVERLAPPEDWINDOW;
+    case BorderStyle::Sizeable: return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   }
-  return WS_OVERLAPPEDWINDOW;
+  return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 }
 
 DWORD ExStyleFor(const forms::FormSpec& spec) {
@@ -57,7 +57,6 @@ ClassAndStyle WindowKind(const forms::ControlSpec& spec) {
   switch (spec.kind) {
     case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
-    case ControlKind::GroupBox: return {"BUTTON", child | BS_GROUPBOX, 0};
     case ControlKind::ComboBox:
       return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
     case ControlKind::ListBox:
@@ -75,11 +74,16 @@ ClassAndStyle WindowKind(const forms::ControlSpec& spec) {
     case ControlKind::Panel:
       return {kPaintedClass, child | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
     case ControlKind::Label:
+    case ControlKind::GroupBox:
     case ControlKind::Picture:
     case ControlKind::Bevel:
       return {kPaintedClass, child, 0};
   }
   return {kPaintedClass, child, 0};
+}
+
+bool IsFrame(const ControlState& control) {
+  return control.spec->kind == ControlKind::GroupBox || control.spec->kind == ControlKind::Bevel;
 }
 
 HBITMAP LoadPicture(const char* name, SIZE& size) {
@@ -234,8 +238,8 @@ void FormWindow::CreateControl(ControlState& control, int id) {
   }
 }
 
-// Tab order is z-order for windows: the first tab stop on top. Group boxes
-// go to the bottom so the buttons drawn over them stay visible.
+// Tab order is z-order for windows: the first tab stop on top. Frames
+// (bevels, group boxes) go to the bottom so what lies on them stays visible.
 void FormWindow::OrderControls() {
   std::vector<ControlState*> order;
   for (ControlState& control : controls_) order.push_back(&control);
@@ -244,12 +248,12 @@ void FormWindow::OrderControls() {
   });
   HWND previous = HWND_TOP;
   for (ControlState* control : order) {
-    if (control->spec->kind == ControlKind::GroupBox) continue;
+    if (IsFrame(*control)) continue;
     SetWindowPos(control->hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = control->hwnd;
   }
   for (ControlState* control : order) {
-    if (control->spec->kind != ControlKind::GroupBox) continue;
+    if (!IsFrame(*control)) continue;
     SetWindowPos(control->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
@@ -334,15 +338,6 @@ void FormWindow::SetToolBorder() {
   ResizeToDesign(true);
 }
 
-void FormWindow::PaintBevels(HDC dc) {
-  for (const ControlState& control : controls_) {
-    if (control.spec->kind != ControlKind::Bevel || control.spec->parent >= 0) continue;
-    const forms::DesignRect& r = control.spec->rect;
-    RECT edge{Px(r.x), Px(r.y), Px(r.x + r.width), Px(r.y + r.height)};
-    DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
-  }
-}
-
 bool FormWindow::Dispatch(WORD id, WORD code) {
   const char* name = nullptr;
   const bool isMenu = id >= kFirstMenuId && id < kFirstMenuId + spec_.menuCount;
@@ -384,20 +379,6 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onClose_) onClose_();
       ShowWindow(hwnd_, SW_HIDE);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      PaintBevels(dc);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client{};
-      GetClientRect(hwnd_, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-      PaintBevels(reinterpret_cast<HDC>(wParam));
-      return 0;
-    }
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

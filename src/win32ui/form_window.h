@@ -83,7 +83,6 @@ class FormWindow {
   void LayOut();
   void PlaceControl(ControlState& control);
   void ResizeToDesign(bool keepPosition);
-  void PaintBevels(HDC dc);
   bool Dispatch(WORD id, WORD code);
   HWND ParentOf(const ControlState& control) const;
   LRESULT ColourStatic(HDC dc, HWND control);

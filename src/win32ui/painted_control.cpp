@@ -79,6 +79,33 @@ void PaintText(HDC dc, RECT area, HWND hwnd, const ControlState& state) {
   SelectObject(dc, oldFont);
 }
 
+// A frame with its title on the top edge; the title greys out when disabled.
+void PaintGroupBox(HDC dc, const RECT& area, HWND hwnd, const ControlState& state) {
+  HGDIOBJ oldFont = SelectObject(dc, state.font);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  RECT frame = area;
+  frame.top += metrics.tmHeight / 2;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  const std::string text = [&] {
+    std::string t(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    t.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, t.data(), static_cast<int>(t.size()))));
+    return t;
+  }();
+  if (!text.empty()) {
+    const int inset = MulDiv(8, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RECT title{area.left + inset, area.top, area.left + inset + size.cx + 4, area.top + size.cy};
+    Fill(dc, title, BackgroundBehind(hwnd));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    title.left += 2;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &title, DT_SINGLELINE | DT_NOPREFIX);
+  }
+  SelectObject(dc, oldFont);
+}
+
 void Paint(HWND hwnd, HDC dc) {
   ControlState* state = StateOf(hwnd);
   RECT area{};
@@ -91,6 +118,12 @@ void Paint(HWND hwnd, HDC dc) {
       break;
     case forms::ControlKind::Panel:
       DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+      break;
+    case forms::ControlKind::Bevel:
+      DrawEdge(dc, &area, EDGE_ETCHED, BF_RECT);
+      break;
+    case forms::ControlKind::GroupBox:
+      PaintGroupBox(dc, area, hwnd, *state);
       break;
     default:
       PaintText(dc, area, hwnd, *state);

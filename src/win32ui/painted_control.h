@@ -1,4 +1,4 @@
-// The window class of labels, panels and pictures: they paint themselves
+// The window class of labels, panels, bevels and pictures: they paint themselves
 // from the ControlLook their form keeps, so colours, alignment and the
 // bottom-aligned lines of the designs come out as designed.
 #pragma once

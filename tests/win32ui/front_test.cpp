@@ -1,5 +1,9 @@
 // The Win32 front end over the flow: the variant's windows, their creation
 // texts, and user actions routed to the forms' handlers.
+#include <winsock2.h>
+// after winsock2.h, before the flow: no MessageBox macro
+#include "win32ui/win32.h"
+
 #include <gtest/gtest.h>
 
 #include "front/startup_flow.h"
@@ -129,6 +133,31 @@ TEST(Win32Front, UpgradeWithSeveralImagesShowsTheOverallBar) {
   EXPECT_EQ(bar.right - bar.left, upgrade.Px(454));
   EXPECT_EQ(Panel(upgrade, 0), "COM1");
   EXPECT_FALSE(Visible(upgrade, "Button2"));
+}
+
+// The notifier's port is taken: the Updater and Upgrade builds report it at
+// start-up; the Loader build never opens it.
+TEST(Win32Front, NotifierPortInUseIsAStartupError) {
+  WSADATA wsa;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+  SOCKET taken = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int length = sizeof address;
+  getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+  for (const char* identity : {kUpdaterIdentity, kUpgradeIdentity, kLoaderIdentity}) {
+    SCOPED_TRACE(identity);
+    std::map<std::string, std::string> settings;
+    FlowSetup setup = SetupFor(identity, settings);
+    setup.arguments = {"\\p"};
+    setup.notifierPort = ntohs(address.sin_port);
+    FrontRig rig(std::move(setup));
+    EXPECT_EQ(rig.Front().StartupError().empty(), identity == kLoaderIdentity);
+  }
+  closesocket(taken);
+  WSACleanup();
 }
 
 TEST(Win32Front, SecondCopyGetsTheTopMostBoxAndNoWindow) {

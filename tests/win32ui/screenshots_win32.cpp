@@ -17,18 +17,11 @@ namespace {
 std::string folder = ".";
 int failures = 0;
 
-// Draws a window and, bottom first, its visible children at their places:
-// what PrintWindow does on Windows, which Wine limits to the client area.
-void PrintTree(HWND window, HDC dc, const RECT& root) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  SetViewportOrgEx(dc, rect.left - root.left, rect.top - root.top, nullptr);
-  SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc),
-               PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
-  HWND child = GetWindow(window, GW_CHILD);
-  if (child == nullptr) return;
-  for (child = GetWindow(child, GW_HWNDLAST); child; child = GetWindow(child, GW_HWNDPREV)) {
-    if (IsWindowVisible(child)) PrintTree(child, dc, root);
+void Settle() {
+  MSG message;
+  for (int i = 0; i < 20; ++i) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(10);
   }
 }
 
@@ -46,8 +39,12 @@ void Save(HWND window, const std::string& name) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  PrintTree(window, memory, rect);
-  SetViewportOrgEx(memory, 0, 0, nullptr);
+  // What the screen shows: Wine's PrintWindow draws neither the frame nor
+  // the child windows.
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Settle();
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   GdiFlush();
   const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) & ~3u);
   const DWORD size = stride * static_cast<DWORD>(height);
@@ -67,14 +64,6 @@ void Save(HWND window, const std::string& name) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-}
-
-void Settle() {
-  MSG message;
-  for (int i = 0; i < 20; ++i) {
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Sleep(10);
-  }
 }
 
 int PortFromEnv(const std::string& variable) {
