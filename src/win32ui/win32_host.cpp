@@ -14,7 +14,7 @@ void Win32Host::Deliver(MSG& message) {
 
 void Win32Host::ProcessEvents() {
   MSG message;
-  while (!quit_ && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quit_ = true;
       break;
@@ -35,10 +35,9 @@ void Win32Host::MessageBox(const std::string& text, const std::string& caption, 
   }
 }
 
-void Win32Host::Quit() {
-  quit_ = true;
-  PostQuitMessage(0);  // wakes the loop if it waits
-}
+// Asked for from inside a handler: the loop looks at the flag as soon as
+// that handler (and the run around it, if any) has returned.
+void Win32Host::Quit() { quit_ = true; }
 
 void Win32Host::RunLoop() {
   MSG message;

@@ -41,13 +41,18 @@ struct StopPlan {
   FormWindow* form = nullptr;
   bool pressed = false;
   bool startShownAtOnce = false;
+  int ticks = 0;
+  int highest = 0;
 };
 StopPlan* activePlan = nullptr;  // the timer procedure takes no context
 
 void CALLBACK StopWhenProgramming(HWND, UINT, UINT_PTR, DWORD) {
   StopPlan& plan = *activePlan;
   if (plan.pressed) return;
-  if (SendMessageA(plan.form->Control("ProgressBar1"), PBM_GETPOS, 0, 0) < 3) return;
+  ++plan.ticks;
+  const int position = static_cast<int>(SendMessageA(plan.form->Control("ProgressBar1"), PBM_GETPOS, 0, 0));
+  if (position > plan.highest) plan.highest = position;
+  if (position < 3) return;
   plan.pressed = true;
   Click(*plan.form, "Button2");
   plan.startShownAtOnce = Visible(*plan.form, "Button1") && Enabled(*plan.form, "Button1");
@@ -100,7 +105,7 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   Click(form, "Button1");
   KillTimer(nullptr, timer);
   activePlan = nullptr;
-  EXPECT_TRUE(plan.pressed);
+  EXPECT_TRUE(plan.pressed) << plan.ticks << " timer calls, progress up to " << plan.highest;
   EXPECT_EQ(Outcome(form), " User Abort !! ");
   if (std::string(v.front) != "TForm1") {
     EXPECT_TRUE(plan.startShownAtOnce) << "Abort and STOP give the start button back at once";
