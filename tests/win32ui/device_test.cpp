@@ -1,5 +1,6 @@
-// Whole runs from the Win32 windows against the simulated device, which
-// scripts/windows-tests starts on ptys that Wine maps as COM ports:
+// Whole runs from the Win32 windows (success, Stop mid-run with a second
+// start ignored, a checksum error, closing mid-run) against the simulated
+// device, which scripts/windows-tests starts on ptys that Wine maps as COM ports:
 //   ORVANEL_DEVICE_COM            a device that programs well
 //   ORVANEL_REFUSING_COM_<VARIANT> a device that refuses one frame five times
 // The port is read from and written back to the variant's registry key.
@@ -39,6 +40,7 @@ const VariantCase kVariants[] = {
 // programming is under way, then try to start a second run.
 struct StopPlan {
   FormWindow* form = nullptr;
+  bool closeInstead = false;  // the close box instead of the stop button
   bool pressed = false;
   bool startShownAtOnce = false;
   int ticks = 0;
@@ -54,6 +56,10 @@ void CALLBACK StopWhenProgramming(HWND, UINT, UINT_PTR, DWORD) {
   if (position > plan.highest) plan.highest = position;
   if (position < 3) return;
   plan.pressed = true;
+  if (plan.closeInstead) {
+    SendMessageA(plan.form->Handle(), WM_CLOSE, 0, 0);
+    return;
+  }
   Click(*plan.form, "Button2");
   plan.startShownAtOnce = Visible(*plan.form, "Button1") && Enabled(*plan.form, "Button1");
   Click(*plan.form, "Button1");  // the run has not returned: must be ignored
@@ -115,9 +121,21 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   Click(form, "Button1");
   EXPECT_EQ(Outcome(form), " CHK Error !! ");
 
-  SendMessageA(form.Handle(), WM_CLOSE, 0, 0);
+  // Closing the window mid-run stops the run before the port is stored.
+  flow.protocol.SelectedPort = static_cast<std::int16_t>(good_);
+  StopPlan closing;
+  closing.form = &form;
+  closing.closeInstead = true;
+  activePlan = &closing;
+  const UINT_PTR closeTimer = SetTimer(nullptr, 0, 10, StopWhenProgramming);
+  Click(form, "Button1");
+  KillTimer(nullptr, closeTimer);
+  activePlan = nullptr;
+  EXPECT_TRUE(closing.pressed);
+  EXPECT_EQ(Outcome(form), " User Abort !! ");
   EXPECT_TRUE(rig.Host().QuitRequested());
-  EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(refusing_));
+  EXPECT_FALSE(IsWindowVisible(form.Handle()));
+  EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(good_));
   EXPECT_TRUE(rig.boxes.empty());
 }
 
