@@ -35,7 +35,7 @@ Flow::Flow(FlowSetup setup)
       imageSet_(setup.imageSet ? *setup.imageSet : BuiltInImageSet()),
       buildIdentity_(ChooseIdentity(setup, imageSet_)),
       identityText_(orvanel::IdentityText(IdentityOrNull(buildIdentity_))),
-      variant_(SelectWindowVariant(IdentityOrNull(buildIdentity_))),
+      variant_(setup.variant ? *setup.variant : SelectWindowVariant(IdentityOrNull(buildIdentity_))),
       arguments_(std::move(setup.arguments)),
       notifierPort_(setup.notifierPort),
       settings_(setup.settings ? std::move(setup.settings) : MakeSettingsBackend()),

@@ -76,6 +76,9 @@ struct FlowSetup {
   // Set: the protocol reports through it instead of the forms (a front end
   // without forms, such as the console).
   StatusPresenter* presenter = nullptr;
+  // Set: this front window whatever the identity selects (the console's
+  // --variant); unset: the identity's.
+  std::optional<WindowVariant> variant;
 };
 
 class Flow {

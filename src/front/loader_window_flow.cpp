@@ -54,9 +54,9 @@ void LoaderWindowFlow::Button1Click() {
   RunningScope scope(running_);
   clearLabel();
   Protocol& protocol = flow_.protocol;
-  const std::int16_t found = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);
+  lastSearch_ = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);
   if (flow_.ShuttingDown()) return;
-  switch (found) {
+  switch (lastSearch_) {
     case -2:
       flow_.Reporter().ShowStatus(kDeviceNotFound, clBlack);
       break;

@@ -1,5 +1,7 @@
 // TForm6, the compact front window of the Loader variant.
 #pragma once
+#include <cstdint>
+
 #include "front/form_views.h"
 
 namespace orvanel {
@@ -20,6 +22,9 @@ class LoaderWindowFlow {
 
   const LoaderWindowViews& Views() const { return v_; }
   bool Running() const { return running_; }
+  // SearchDevice's result in the last start (0 found, -1 port, -2 no
+  // device, -3 stopped); 0 before any.
+  std::int16_t LastSearchResult() const { return lastSearch_; }
 
   void clearLabel();
   void Button1Click();       // "Update FW"
@@ -31,6 +36,7 @@ class LoaderWindowFlow {
   Flow& flow_;
   LoaderWindowViews v_;
   bool running_ = false;
+  std::int16_t lastSearch_ = 0;
   bool portDialogIsTool_ = false;
 };
 

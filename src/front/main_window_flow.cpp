@@ -44,7 +44,8 @@ void MainWindowFlow::Button1Click() {
   if (running_ || flow_.ShuttingDown()) return;
   RunningScope scope(running_);
   Protocol& protocol = flow_.protocol;
-  if (protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1) != 0) return;
+  lastSearch_ = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);
+  if (lastSearch_ != 0) return;
   if (flow_.ShuttingDown()) return;
   protocol.PrgMode(*v_.ProgressBar1, *v_.StatusBar1);
 }

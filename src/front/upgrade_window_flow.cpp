@@ -45,7 +45,8 @@ void UpgradeWindowFlow::Button1Click() {
   overall.SetMax(overallMax);
   for (;;) {
     std::int8_t remaining = 0;
-    if (protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1) == 0 && !flow_.ShuttingDown()) {
+    lastSearch_ = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);
+    if (lastSearch_ == 0 && !flow_.ShuttingDown()) {
       remaining = protocol.PrgMode(*v_.ProgressBar1, *v_.StatusBar1);
       overall.SetPosition(overallMax - remaining);
     }

@@ -8,7 +8,8 @@
 
 namespace orvanel {
 
-// System colours come from the palette: clBtnFace is the button colour.
+// System colours come from the palette: clBtnFace is the colour the forms
+// are painted in (the Window role; the Button role may differ under a theme).
 QColor ToQColor(Colour colour, const QPalette& palette);
 
 }  // namespace orvanel

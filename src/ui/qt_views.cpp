@@ -19,18 +19,24 @@ namespace {
 
 void SetWidgetWidth(QWidget* widget, int width) { widget->resize(width, widget->height()); }
 
+// A system colour is the form's, not the control's: a shaded label's own
+// Window colour is the shade.
+QColor Resolve(Colour colour, const QWidget* widget) {
+  return ToQColor(colour, widget->window()->palette());
+}
+
 }  // namespace
 
 void SetBackground(QWidget* widget, Colour background) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, ToQColor(background, widget->palette()));
+  palette.setColor(QPalette::Window, Resolve(background, widget));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
 
 void SetLabelTextColour(QWidget* label, Colour text) {
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(text, label->palette()));
+  palette.setColor(QPalette::WindowText, Resolve(text, label));
   label->setPalette(palette);
 }
 

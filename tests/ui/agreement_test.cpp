@@ -3,9 +3,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include "shell/build_stamp.h"
@@ -76,6 +78,28 @@ TEST(Agreement, ExitOrTheCloseBoxClosesTheMainWindow) {
     EXPECT_FALSE(ctx.Form1->isVisible());
     EXPECT_TRUE(ctx.ShuttingDown());  // the main window's close ends the program
   }
+}
+
+// The focus starts in the text: Page Down pages it and Space presses nothing.
+TEST(Agreement, OpensWithTheFocusInTheAgreementText) {
+  TestApp app(kUpdaterIdentity);
+  AppContext& ctx = app.Create();
+  ctx.Form1->show();
+  ctx.Form2->show();
+  ctx.Form2->activateWindow();
+  auto* text = Find<QPlainTextEdit>(ctx.Form2, "RichEdit1");
+  ASSERT_EQ(ctx.Form2->focusWidget(), text);
+  auto press = [&](Qt::Key key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QApplication::sendEvent(ctx.Form2->focusWidget(), &down);
+    QApplication::sendEvent(ctx.Form2->focusWidget(), &up);
+  };
+  press(Qt::Key_Space);
+  EXPECT_FALSE(ctx.ShuttingDown());
+  EXPECT_TRUE(ctx.Form1->isVisible());
+  press(Qt::Key_PageDown);
+  EXPECT_GT(text->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace

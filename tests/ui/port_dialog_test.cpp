@@ -1,6 +1,7 @@
 // The port setup dialog over an injected list of ports.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -128,6 +129,52 @@ TEST_F(PortDialog, ButtonsAreNotDefaults) {
     auto* button = Find<QPushButton>(dialog_, name);
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
+  }
+}
+
+// The Loader's Change Port on an open dialog only brings it forward: the
+// border is set once, so the shown dialog is not re-created and refilled.
+TEST(PortDialogFromLoader, ChangePortWhileOpenKeepsTheUsersChoice) {
+  AppOptions options;
+  options.identity = kLoaderIdentity;
+  options.ports = kThreePorts;
+  TestApp app(options);
+  AppContext& ctx = app.Create();
+  ctx.Form6->show();
+  ctx.Form6->move(150, 120);
+  ctx.Form6->ChangePort1Click();
+  TForm3* dialog = ctx.Form3;
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowType(), Qt::Tool);
+  EXPECT_EQ(dialog->pos(), ctx.Form6->pos());
+  auto* shown = Find<QComboBox>(dialog, "ComboBox1");
+  shown->setCurrentIndex(2);
+  ctx.Form6->ChangePort1Click();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(shown->count(), 3);
+  EXPECT_EQ(shown->currentIndex(), 2);
+}
+
+// The menus reach their handlers: each front window's port item shows the dialog.
+TEST(PortDialogFromMenus, EveryFrontWindowsPortItemShowsTheDialog) {
+  const struct {
+    const char* identity;
+    const char* action;
+  } cases[] = {{kUpdaterIdentity, "S1"}, {kUpgradeIdentity, "SerialPort1"},
+               {kLoaderIdentity, "ChangePort1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    AppOptions options;
+    options.identity = c.identity;
+    options.ports = kThreePorts;
+    TestApp app(options);
+    AppContext& ctx = app.Create();
+    ctx.FrontWindow()->show();
+    auto* action = ctx.FrontWindow()->findChild<QAction*>(c.action);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_TRUE(ctx.Form3->isVisible());
+    EXPECT_EQ(Find<QComboBox>(ctx.Form3, "ComboBox1")->count(), 3);
   }
 }
 

@@ -12,6 +12,9 @@
 namespace orvanel::uitest {
 namespace {
 
+// The colour the form is painted in: what clBtnFace stands for.
+QColor FaceColour(const QWidget* form) { return form->palette().color(QPalette::Window); }
+
 // What a window shows, to prove a hidden TForm1 is left alone.
 std::vector<std::string> Snapshot(QWidget* form) {
   std::vector<std::string> out;
@@ -168,7 +171,7 @@ TEST_F(UpgradePresenter, ShadeColoursThePanel) {
   app_->presenter.ShadeBanner(1);
   EXPECT_EQ(BackColour(panel), QColor(0xC0, 0xC0, 0xC0));
   app_->presenter.ShadeBanner(0);
-  EXPECT_EQ(BackColour(panel), panel->palette().color(QPalette::Button));
+  EXPECT_EQ(BackColour(panel), FaceColour(app_->Form5));
 }
 
 TEST_F(UpgradePresenter, ProtocolReachesItsStatusBarOnly) {
@@ -207,7 +210,7 @@ TEST_F(MainPresenter, OutcomeIsWhiteOnAColouredBar) {
 TEST_F(MainPresenter, StatusIsBlackOnTheGivenColour) {
   app_->presenter.ShowStatus(" Programming... ", clBtnFace);
   EXPECT_EQ(Text(bar_), " Programming... ");
-  EXPECT_EQ(BackColour(bar_), bar_->palette().color(QPalette::Button));
+  EXPECT_EQ(BackColour(bar_), FaceColour(form_));
   EXPECT_EQ(TextColour(bar_), QColor(0, 0, 0));
   app_->presenter.HideOutcomeBar();
   EXPECT_FALSE(bar_->isVisibleTo(form_));
@@ -268,7 +271,7 @@ TEST_F(MainPresenter, ShadeGreysTheIdentityBanner) {
   app_->presenter.ShadeBanner(7);
   EXPECT_EQ(BackColour(banner), QColor(0xC0, 0xC0, 0xC0));
   app_->presenter.ShadeBanner(0);
-  EXPECT_EQ(BackColour(banner), banner->palette().color(QPalette::Button));
+  EXPECT_EQ(BackColour(banner), FaceColour(form_));
 }
 
 TEST_F(MainPresenter, PortNameGoesToTheBarItIsGiven) {
@@ -289,7 +292,25 @@ TEST(Colours, WindowsValuesBecomeQtColours) {
   EXPECT_EQ(ToQColor(clRed, palette), QColor(255, 0, 0));
   EXPECT_EQ(ToQColor(clGreen, palette), QColor(0, 128, 0));
   EXPECT_EQ(ToQColor(0x00FF8000, palette), QColor(0, 0x80, 0xFF));  // BBGGRR
-  EXPECT_EQ(ToQColor(clBtnFace, palette), palette.color(QPalette::Button));
+  EXPECT_EQ(ToQColor(clBtnFace, palette), palette.color(QPalette::Window));
+}
+
+// Under a theme whose button colour differs from the window colour, the
+// banner, the device lines and " Programming... " keep the form's shade.
+TEST_F(MainPresenter, FaceColourIsTheFormsOwnUnderAnyTheme) {
+  QPalette themed = form_->palette();
+  themed.setColor(QPalette::Button, QColor(0x30, 0x60, 0x90));
+  themed.setColor(QPalette::Window, QColor(0xE0, 0xD0, 0xC0));
+  form_->setPalette(themed);
+  app_->presenter.ShadeBanner(1);
+  app_->presenter.ShadeBanner(0);
+  DeviceInfo info;
+  info.BootloaderVersion = 9;
+  app_->presenter.ShowDeviceInfo(info);
+  app_->presenter.ShowStatus(" Programming... ", clBtnFace);
+  for (const char* name : {"Label1", "Label3", "Label4", "Label2"}) {
+    EXPECT_EQ(BackColour(Find(form_, name)), QColor(0xE0, 0xD0, 0xC0)) << name;
+  }
 }
 
 }  // namespace

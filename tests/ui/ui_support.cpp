@@ -23,10 +23,12 @@ AppContext& TestApp::Create(bool createForms) {
   setup.arguments = options_.arguments;
   setup.notifierPort = options_.notifierPort ? options_.notifierPort : FreeUdpPort();
   setup.portPaths = options_.portPaths ? options_.portPaths : [](int) { return std::string(); };
-  setup.portErrorBox = [this](const std::string& text, const std::string&, unsigned) {
-    portErrors.push_back(text);
-    return 1;
-  };
+  if (!options_.realErrorBoxes) {
+    setup.portErrorBox = [this](const std::string& text, const std::string&, unsigned) {
+      portErrors.push_back(text);
+      return 1;
+    };
+  }
   app_ = std::make_unique<AppContext>(std::move(setup));
   if (createForms) app_->CreateForms();
   return *app_;

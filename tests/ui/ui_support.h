@@ -79,6 +79,7 @@ struct AppOptions {
   std::uint16_t notifierPort = 0;  // 0: a port nobody uses
   PortPathResolver portPaths;
   const GeneratedImageSet* imageSet = nullptr;
+  bool realErrorBoxes = false;  // false: port error boxes are recorded in portErrors
 };
 
 // A UDP port that was free a moment ago.

@@ -12,6 +12,7 @@
 #include "ui/loader_window.h"
 #include "ui/main_window.h"
 #include "ui/panel_status_bar.h"
+#include "ui/qt_views.h"
 #include "ui/serial_setup_dialog.h"
 #include "ui/upgrade_window.h"
 #include "ui/version_dialog.h"
@@ -67,12 +68,14 @@ TEST(Variant, FrontWindowCaptionAndFormsFollowTheIdentity) {
   }
 }
 
-TEST(Variant, HintKeepsTheCaptionWithoutTheLoaderSuffix) {
+// Hints are switched off: the hint is kept, but no control shows it as a tooltip.
+TEST(Variant, HintKeepsTheCaptionWithoutTheLoaderSuffixAndShowsNoTooltip) {
   TestApp app(kLoaderIdentity);
   AppContext& ctx = app.Create();
   const std::string hint = LoaderCaption(kLoaderIdentity, BuildDate());
-  EXPECT_EQ(ctx.Form6->toolTip().toStdString(), hint);
+  EXPECT_EQ(ctx.Form6->property(kHintProperty).toString().toStdString(), hint);
   EXPECT_EQ(ctx.Form6->windowTitle().toStdString(), hint + "   -(N)-");
+  EXPECT_TRUE(ctx.Form6->toolTip().isEmpty());
 }
 
 TEST(Variant, LoaderPictureAndSearchFlagFollowYoqAndJux) {

@@ -82,29 +82,27 @@ void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, EventS
 
 int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowVariant variant,
               const CliEnvironment& env) {
-  PortDriver ports;
-  PortChoice portChoice;
+  FrontWindowSetup setup;
+  setup.variant = variant;
+  PortChoice& portChoice = setup.port;
   if (options.port) {
     const PortArgument arg = ParsePortArgument(*options.port);
     if (arg.index < 0) return UsageError("--port takes COMn or a device path", *env.err);
     portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
     if (!arg.path.empty()) {
-      ports.SetPathResolver([arg](int index) {
+      setup.portPaths = [arg](int index) {
         return index == arg.index ? arg.path : DevicePathForIndex(index);
-      });
+      };
     }
   } else {
     const int variantIndex = VariantIndex(variant);
     portChoice.savedText = env.readSetting ? env.readSetting(kPortSettingName, variantIndex)
                                            : ReadSetting(kPortSettingName, variantIndex);
   }
-  ports.SetErrorBox([&env](const std::string& text, const std::string& caption, unsigned) {
+  setup.messageBox = [&env](const std::string& text, const std::string& caption) {
     *env.err << "orvanel-cli: " << caption << ": " << text << '\n';
-    return 1;
-  });
+  };
 
-  ImageStore images(build::kImageKeyConstant);
-  BootParameters boot;
   const Protocol* running = nullptr;
   ProgressLine progress(*env.err, [&running]() -> std::uint64_t {
     return running ? running->counters.bytesWritten : 0;
@@ -114,20 +112,16 @@ int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowV
   EventSink& sink = options.json ? static_cast<EventSink&>(jsonSink) : textSink;
 
   ConsolePresenter presenter(FrontWindowOf(variant), sink);
-  // The console has no events to pump: the protocol's waits already wait on the port.
-  Protocol protocol(ports, images, boot, presenter, [] {}, build::kAccessToken);
+  const std::unique_ptr<ConsoleFront> front =
+      CreateFrontWindow(std::move(setup), imageSet, presenter);
+  Flow& flow = FlowOf(*front);
+  Protocol& protocol = flow.protocol;
+  PortDriver& ports = flow.ports;
   running = &protocol;
-
-  FrontWindowSetup setup;
-  setup.variant = variant;
-  setup.identityText = IdentityText(imageSet.buildIdentity);
-  setup.port = portChoice;
-  setup.settingNumber = ParseSettingNumber;
-  CreateFrontWindow(setup, protocol, images, imageSet, presenter);
 
   if (env.beforeRun) env.beforeRun(protocol);
   if (env.abortFlag) env.abortFlag(&protocol.AbortRequested);
-  const RunEnd end = PressStart(variant, protocol, images, presenter);
+  const RunEnd end = PressStart(*front, presenter);
   if (env.abortFlag) env.abortFlag(nullptr);
 
   if (end.searchResult == -1) {

@@ -146,6 +146,8 @@ void ConsolePresenter::ShowBusyControls() {
 void ConsolePresenter::ShowIdleControls() { sink_.Emit(Plain(EventKind::Idle)); }
 
 void ConsolePresenter::HideOutcomeBar() {
+  // Every search starts here: what it ends with is new.
+  endText_.clear();
   if (front_ == FrontWindow::Main) sink_.Emit(Plain(EventKind::HideOutcome));
 }
 

@@ -64,7 +64,8 @@ class ConsolePresenter : public StatusPresenter {
   ConsoleProgressBar& Bar() { return bar_; }
   ConsoleProgressBar& OverallBar() { return overall_; }
 
-  // The last final text since ClearEndText: an outcome or a success text.
+  // The last final text since ClearEndText or the start of the last search
+  // (HideOutcomeBar): an outcome or a success text.
   const std::string& EndText() const { return endText_; }
   void ClearEndText() { endText_.clear(); }
 

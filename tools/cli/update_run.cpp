@@ -1,61 +1,82 @@
 #include "update_run.h"
 
+#include "front/loader_window_flow.h"
+#include "front/main_window_flow.h"
+#include "front/upgrade_window_flow.h"
+#include "shell/setting_number.h"
+
 namespace orvanel::cli {
 namespace {
 
-std::int16_t SearchOnce(Protocol& protocol, ConsolePresenter& presenter) {
-  presenter.ClearEndText();
-  return protocol.SearchDevice(presenter.Bar(), presenter.Status());
-}
-
-RunEnd PressLoaderUpdate(Protocol& protocol, ConsolePresenter& presenter) {
-  RunEnd end;
-  presenter.Bar().SetPosition(0);  // clearLabel
-  end.searchResult = SearchOnce(protocol, presenter);
-  switch (end.searchResult) {
-    case -2:
-      presenter.ShowStatus("The device is not find.", clBlack);
-      break;
-    case -1:
-      presenter.ShowStatus("Port not valid. Select a new port.", clRed);
-      break;
-    case 0:
-      protocol.PrgMode(presenter.Bar(), presenter.Status());
-      break;
-    default:
-      break;
+// The saved port as the window reads it: the --port index when given, else
+// the stored text. Nothing is written back.
+class PortChoiceSettings : public SettingsBackend {
+ public:
+  explicit PortChoiceSettings(const PortChoice& port)
+      : text_(port.optionIndex ? FormatSettingNumber(*port.optionIndex) : port.savedText) {}
+  std::string ReadString(const std::string&, const std::string&) override { return text_; }
+  bool WriteString(const std::string&, const std::string&, const std::string&) override {
+    return true;
   }
-  end.endText = presenter.EndText();
-  return end;
-}
 
-RunEnd PressUpgradeStart(Protocol& protocol, ImageStore& images, ConsolePresenter& presenter) {
-  ConsoleProgressBar& overall = presenter.OverallBar();
-  overall.SetPosition(0);
-  overall.SetMax(images.MarkPresentImages() + 1);
-  RunEnd end;
-  for (;;) {
-    end.searchResult = SearchOnce(protocol, presenter);
-    std::int8_t r = 0;
-    if (end.searchResult == 0) {
-      r = protocol.PrgMode(presenter.Bar(), presenter.Status());
-      overall.SetPosition(overall.Max() - r);
-    }
-    if (r == 0) break;
-  }
-  end.endText = presenter.EndText();
-  return end;
-}
+ private:
+  std::string text_;
+};
 
-RunEnd PressMainUpdate(Protocol& protocol, ConsolePresenter& presenter) {
-  RunEnd end;
-  end.searchResult = SearchOnce(protocol, presenter);
-  if (end.searchResult == 0) protocol.PrgMode(presenter.Bar(), presenter.Status());
-  end.endText = presenter.EndText();
-  return end;
+// The port dialog is never shown on the console: there is nothing to list.
+class NoPorts : public PortDeviceSource {
+  class EmptyList : public PortDeviceList {
+   public:
+    std::optional<PortDevice> DeviceAt(std::uint32_t) override { return std::nullopt; }
+    bool Close() override { return true; }
+  };
+
+ public:
+  std::unique_ptr<PortDeviceList> OpenList() override { return std::make_unique<EmptyList>(); }
+  bool BeginListing() override { return false; }
+  void EndListing() override {}
+};
+
+FlowSetup ToFlowSetup(FrontWindowSetup& setup, FrontHost& host, const GeneratedImageSet& imageSet,
+                      StatusPresenter& presenter) {
+  FlowSetup flow;
+  flow.host = &host;
+  flow.imageSet = &imageSet;
+  flow.settings = std::make_unique<PortChoiceSettings>(setup.port);
+  flow.portSource = std::make_unique<NoPorts>();
+  flow.portPaths = std::move(setup.portPaths);
+  flow.presenter = &presenter;
+  flow.variant = setup.variant;
+  return flow;
 }
 
 }  // namespace
+
+ConsoleFront::ConsoleFront(FrontWindowSetup setup, const GeneratedImageSet& imageSet,
+                           ConsolePresenter& presenter)
+    : host_(std::move(setup.messageBox)),
+      flow_(ToFlowSetup(setup, host_, imageSet, presenter)),
+      message_(presenter),
+      bar_(presenter.Bar()),
+      overall_(presenter.OverallBar()) {
+  bar_.muted = overall_.muted = true;
+  flow_.CreateForms(Views(presenter));
+  bar_.muted = overall_.muted = false;
+}
+
+FormViews ConsoleFront::Views(ConsolePresenter& presenter) {
+  StatusBarView* status = &presenter.Status();
+  FormViews v;
+  v.main = {&window_, &button_, &button_, &button_, &label_,  &label_,
+            &label_,  &label_,  &control_, &control_, &bar_,   status};
+  v.loader = {&window_, &button_, &button_, &message_, &label_,
+              &label_,  &label_,  &control_, &bar_,    status};
+  v.upgrade = {&window_, &button_, &button_, &label_, &bar_, &overall_, status};
+  v.portDialog = {&window_, &combo_, &combo_};
+  v.versionDialog = {&window_, &list_};
+  v.agreement = {&window_, &label_, &label_, &label_, &textBox_, &button_, &button_, &button_};
+  return v;
+}
 
 FrontWindow FrontWindowOf(WindowVariant variant) {
   switch (variant) {
@@ -66,49 +87,29 @@ FrontWindow FrontWindowOf(WindowVariant variant) {
   return FrontWindow::Main;
 }
 
-void CreateFrontWindow(const FrontWindowSetup& setup, Protocol& protocol, ImageStore& images,
-                       const GeneratedImageSet& imageSet, ConsolePresenter& presenter) {
-  const PortChoice& port = setup.port;
-  const bool stored = port.optionIndex.has_value() || !port.savedText.empty();
-  std::int16_t selected = 0;
-  if (port.optionIndex) {
-    selected = *port.optionIndex;
-  } else if (stored) {
-    selected = setup.settingNumber(port.savedText);
-  }
-  protocol.SelectedPort = selected;
-
-  switch (setup.variant) {
-    case WindowVariant::Loader:
-      protocol.OpenedPort = stored ? static_cast<std::int16_t>(selected + 1) : std::int16_t{-1};
-      if (protocol.OpenedPort < 0) presenter.ShowWindowText("Port not valid. Select a new port.");
-      protocol.LoaderSearchFlag = ContainsToken(setup.identityText, "YOQ") ||
-                                  ContainsToken(setup.identityText, "JUX");
-      images.BuildImageTable(imageSet);
-      break;
-    case WindowVariant::Upgrade:
-      protocol.OpenedPort = static_cast<std::int16_t>(selected - 1);
-      images.BuildImageTable(imageSet);
-      presenter.ShowPortName(presenter.Status(), protocol.SelectedPort);
-      presenter.Panels.DevicePanel = 3;
-      images.MultiImageMode = ContainsToken(setup.identityText, "QIV") ? 1 : 0;
-      break;
-    case WindowVariant::Updater:
-      protocol.OpenedPort = static_cast<std::int16_t>(selected - 1);
-      images.BuildImageTable(imageSet);
-      presenter.ShowPortName(presenter.Status(), protocol.SelectedPort);
-      break;
-  }
+std::unique_ptr<ConsoleFront> CreateFrontWindow(FrontWindowSetup setup,
+                                                const GeneratedImageSet& imageSet,
+                                                ConsolePresenter& presenter) {
+  return std::make_unique<ConsoleFront>(std::move(setup), imageSet, presenter);
 }
 
-RunEnd PressStart(WindowVariant variant, Protocol& protocol, ImageStore& images,
-                  ConsolePresenter& presenter) {
-  switch (variant) {
-    case WindowVariant::Loader: return PressLoaderUpdate(protocol, presenter);
-    case WindowVariant::Upgrade: return PressUpgradeStart(protocol, images, presenter);
-    case WindowVariant::Updater: break;
+Flow& FlowOf(ConsoleFront& front) { return front.flow(); }
+
+RunEnd PressStart(ConsoleFront& front, ConsolePresenter& presenter) {
+  Flow& flow = front.flow();
+  RunEnd end;
+  if (flow.Form6) {
+    flow.Form6->Button1Click();
+    end.searchResult = flow.Form6->LastSearchResult();
+  } else if (flow.Form5) {
+    flow.Form5->Button1Click();
+    end.searchResult = flow.Form5->LastSearchResult();
+  } else if (flow.Form1) {
+    flow.Form1->Button1Click();
+    end.searchResult = flow.Form1->LastSearchResult();
   }
-  return PressMainUpdate(protocol, presenter);
+  end.endText = presenter.EndText();
+  return end;
 }
 
 }  // namespace orvanel::cli

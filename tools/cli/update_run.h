@@ -1,15 +1,16 @@
-// One update, run as the build's front window runs it: the window's creation
-// steps that matter to a run, then one press of its start button.
+// One update, run as the build's front window runs it: the flow's forms over
+// console views (the window's creation steps), then one press of its start
+// button.
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "console_front.h"
 #include "console_presenter.h"
 #include "exit_codes.h"
-#include "images/image_table.h"
-#include "protocol/protocol.h"
+#include "front/flow.h"
 #include "shell/identity.h"
 
 namespace orvanel::cli {
@@ -25,18 +26,22 @@ struct PortChoice {
 
 struct FrontWindowSetup {
   WindowVariant variant = WindowVariant::Updater;
-  std::string identityText;
   PortChoice port;
-  // The saved-setting number conversion (leading blanks, sign, digits, 16 bits).
-  std::function<std::int16_t(const std::string&)> settingNumber;
+  PortPathResolver portPaths;  // null: port map and fixed table
+  // The port driver's message boxes (configuration errors).
+  std::function<void(const std::string& text, const std::string& caption)> messageBox;
 };
 
-// Creation: port, search flag, panels, multi-image mode, image table.
-void CreateFrontWindow(const FrontWindowSetup& setup, Protocol& protocol, ImageStore& images,
-                       const GeneratedImageSet& imageSet, ConsolePresenter& presenter);
+// Creation: the flow with its port, search flag, panels, multi-image mode
+// and image table, as the variant's front window sets them up.
+std::unique_ptr<ConsoleFront> CreateFrontWindow(FrontWindowSetup setup,
+                                                const GeneratedImageSet& imageSet,
+                                                ConsolePresenter& presenter);
+
+// The flow's state: ports, images, protocol.
+Flow& FlowOf(ConsoleFront& front);
 
 // The start button: Update / Update FW / START. Returns what the run left.
-RunEnd PressStart(WindowVariant variant, Protocol& protocol, ImageStore& images,
-                  ConsolePresenter& presenter);
+RunEnd PressStart(ConsoleFront& front, ConsolePresenter& presenter);
 
 }  // namespace orvanel::cli
