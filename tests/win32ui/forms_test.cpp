@@ -3,6 +3,8 @@
 // views give them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "win32ui_support.h"
 
 namespace orvanel::win32::test {
@@ -31,6 +33,21 @@ TEST_F(Forms, ClientAreaIsTheDesignSizeAtTheWindowsDpi) {
   GetWindowRect(Make("TForm6").Handle(), &outer);
   EXPECT_EQ(outer.left, 183);
   EXPECT_EQ(outer.top, 150);
+}
+
+// scripts/windows-gui runs these tests a second time with the display at
+// 144 dpi and says so here: the forms must then be half as large again.
+TEST_F(Forms, ScaleByTheDpiTheSystemReports) {
+  const char* expected = std::getenv("ORVANEL_EXPECT_DPI");
+  FormWindow& loader = Make("TForm6");
+  if (expected == nullptr) GTEST_SKIP() << "run at the display's own DPI";
+  ASSERT_EQ(loader.Dpi(), std::atoi(expected));
+  RECT client{};
+  GetClientRect(loader.Handle(), &client);
+  EXPECT_EQ(client.right, MulDiv(635, loader.Dpi(), 96));
+  LOGFONTA logFont{};
+  GetObjectA(loader.State("Label1")->font, sizeof logFont, &logFont);
+  EXPECT_EQ(logFont.lfHeight, MulDiv(32, loader.Dpi(), 96));
 }
 
 TEST_F(Forms, BordersFollowTheDesign) {
