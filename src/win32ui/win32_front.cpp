@@ -1,5 +1,6 @@
 #include "win32ui/win32_front.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "front/agreement_flow.h"

@@ -170,7 +170,12 @@ TEST_F(Forms, ViewsChangeTextsLooksAndStates) {
       SendMessageA(main.Control("ProgressBar1"), PBM_GETSTATE, 0, 0) == PBST_PAUSED;
   bar.SetState(BarState::Error);
   EXPECT_EQ(bar.State(), BarState::Error);
-  if (keepsState) EXPECT_EQ(SendMessageA(main.Control("ProgressBar1"), PBM_GETSTATE, 0, 0), PBST_ERROR);
+  if (keepsState) {
+    EXPECT_EQ(SendMessageA(main.Control("ProgressBar1"), PBM_GETSTATE, 0, 0), PBST_ERROR);
+  } else {
+    EXPECT_EQ(SendMessageA(main.Control("ProgressBar1"), PBM_GETBARCOLOR, 0, 0), RGB(0xE0, 0, 0))
+        << "without a kept state the bar shows the stop in red";
+  }
   bar.SetState(BarState::Paused);
   EXPECT_EQ(bar.State(), BarState::Paused);
 
