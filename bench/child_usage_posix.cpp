@@ -28,6 +28,8 @@ ChildUsage RunChild(const std::vector<std::string>& argv) {
   if (wait4(pid, &status, 0, &resources) != pid) return usage;
   usage.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   usage.peakRssKiB = resources.ru_maxrss;  // kilobytes on Linux
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  usage.cpuSeconds = seconds(resources.ru_utime) + seconds(resources.ru_stime);
   return usage;
 }
 

@@ -18,6 +18,13 @@ double ThreadCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+bool IsWrite(devsim::LogKind kind) {
+  return kind == devsim::LogKind::kProgram || kind == devsim::LogKind::kFix ||
+         kind == devsim::LogKind::kEeprom;
+}
+
+}  // namespace
+
 devsim::DeviceConfig TimedDevice(const LineModel& line) {
   devsim::DeviceConfig config;
   config.chain = {devsim::MakeController(0x48, 9)};  // the default image's PIC18F26K80
@@ -27,13 +34,6 @@ devsim::DeviceConfig TimedDevice(const LineModel& line) {
   config.timing.write_ms = line.writeMs;
   return config;
 }
-
-bool IsWrite(devsim::LogKind kind) {
-  return kind == devsim::LogKind::kProgram || kind == devsim::LogKind::kFix ||
-         kind == devsim::LogKind::kEeprom;
-}
-
-}  // namespace
 
 RunFigures ProgramSimulatedDevice(const LineModel& line, WaitStyle style) {
   RunFigures figures;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config.h"
 #include "protocol/protocol.h"
 
 namespace orvanel::bench {
@@ -30,6 +31,9 @@ struct LineModel {
            run.deviceWrites * writeMs / 1000.0;
   }
 };
+
+// The default image's PIC18F26K80 with the line's timing.
+devsim::DeviceConfig TimedDevice(const LineModel& line);
 
 RunFigures ProgramSimulatedDevice(const LineModel& line, WaitStyle style);
 

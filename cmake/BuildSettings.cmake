@@ -27,3 +27,7 @@ list(JOIN _token_codes ", " UPDATER_ACCESS_TOKEN_CODES)
 set(UPDATER_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in"
                "${UPDATER_GENERATED_DIR}/build_settings.h" @ONLY)
+
+# One release number for packages and --version, from project(VERSION).
+configure_file("${CMAKE_SOURCE_DIR}/cmake/program_version.h.in"
+               "${UPDATER_GENERATED_DIR}/program_version.h" @ONLY)

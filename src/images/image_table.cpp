@@ -102,7 +102,12 @@ std::uint8_t ImageStore::SelectImage(std::uint8_t familyCode, std::uint8_t board
   const std::uint8_t column = ControllerColumnFor(familyCode);
   // Board code 255 has no row of its own: it reads as an empty row.
   const ImageSlot* slot = boardCode < kImageRows ? &Slot(boardCode, column) : nullptr;
-  if (slot == nullptr || slot->ProgramLength <= 1) slot = &Slot(0, column);
+  SelectedRow = boardCode;
+  if (slot == nullptr || slot->ProgramLength <= 1) {
+    slot = &Slot(0, column);
+    SelectedRow = 0;
+  }
+  SelectedColumn = column;
   SelectedImage.EntryCode = slot->EntryCode;
   SelectedImage.EntryCodeLength = slot->EntryCodeLength;
   SelectedImage.ProgramImage = slot->ProgramImage;

@@ -70,6 +70,9 @@ class ImageStore {
   const ImageSlot& Slot(int row, int column) const;
 
   SelectedImageCopy SelectedImage;
+  // Where SelectedImage came from; -1 until SelectImage ran.
+  int SelectedRow = -1;
+  int SelectedColumn = -1;
   std::int8_t ImagesRemaining = 0;
   std::uint8_t MultiImageMode = 0;
 

@@ -53,6 +53,11 @@ bool PreparationAccepted(std::uint8_t dp, std::uint8_t ip) {
 
 }  // namespace
 
+const char* FamilyText(std::uint8_t familyCode) {
+  const FamilyRow* row = FindFamily(familyCode);
+  return row ? row->text : nullptr;
+}
+
 std::optional<TargetPlan> Protocol::IdentifyTarget(StatusBar& status) {
   const DeviceIdentity& id = Parser.Identity;
   boot_.SetTargetParameters(id.FamilyCode, id.BootloaderVersion);

@@ -40,6 +40,10 @@ struct TargetPlan {
   std::int32_t ProgrammingLength = 0;  // bytes
 };
 
+// The controller's text of the family code table ("Found 18F26k80");
+// nullptr for a code the table does not know.
+const char* FamilyText(std::uint8_t familyCode);
+
 // How a wait pass spends its 5 ms: Responsive waits for input on the port for
 // at most 5 ms and acts on a reply at once; Literal sleeps 5 ms blindly and
 // then reads (the plain form, kept as the benchmark's baseline).

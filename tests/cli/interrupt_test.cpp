@@ -66,5 +66,47 @@ TEST_F(CliDeviceTest, SigintStopsTheRunWithUserAbort) {
   EXPECT_NE(text.find("\n User Abort !! \n"), std::string::npos) << text;
 }
 
+// With several ports one Ctrl-C stops every run.
+TEST_F(CliDeviceTest, SigintStopsEveryRunOfABatch) {
+  devsim::ControllerConfig silent = Controller26K80();
+  silent.search_bytes = {};
+  devsim::Device first(OneController(silent));
+  devsim::Device second(OneController(silent));
+  ASSERT_EQ(first.Start(), 0);
+  ASSERT_EQ(second.Start(), 0);
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string cli = ORVANEL_CLI_PATH;
+  const std::string ports = first.SlavePath() + "," + second.SlavePath();
+  char* argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("--port"),
+                  const_cast<char*>(ports.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  std::string text;
+  const bool searching = ReadUntil(out[0], text, deadline, second.SlavePath() + ": Search Device") &&
+                         ReadUntil(out[0], text, deadline, first.SlavePath() + ": Search Device");
+  ::kill(pid, SIGINT);
+  ReadUntil(out[0], text, deadline + std::chrono::seconds(2), "");
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+  EXPECT_TRUE(searching) << text;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), kExitUserAbort) << text;
+  for (const devsim::Device* device : {&first, &second}) {
+    EXPECT_NE(text.find("\n" + device->SlavePath() + ":  User Abort !! \n"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace orvanel::cli

@@ -35,8 +35,20 @@ class GeneratorCli : public ::testing::Test {
     return std::system(command.c_str());
   }
 
-  std::string Stderr() const {
-    std::ifstream in(dir_ / "stderr.txt");
+  // The program with these arguments alone; its standard output in out.
+  int RunWith(const std::string& arguments, std::string& out) {
+    const fs::path stdout_file = dir_ / "stdout.txt";
+    const std::string command = std::string("\"") + ORVANEL_IMAGEGEN + "\" " + arguments + " >\"" +
+                                stdout_file.string() + "\" 2>\"" + (dir_ / "stderr.txt").string() + "\"";
+    const int status = std::system(command.c_str());
+    out = ReadAll(stdout_file);
+    return status;
+  }
+
+  std::string Stderr() const { return ReadAll(dir_ / "stderr.txt"); }
+
+  static std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
@@ -44,6 +56,17 @@ class GeneratorCli : public ::testing::Test {
 
   fs::path dir_;
 };
+
+TEST_F(GeneratorCli, VersionAndHelpStandAlone) {
+  std::string out;
+  ASSERT_EQ(RunWith("--version", out), 0);
+  EXPECT_EQ(out, std::string("orvanel-imagegen ") + ORVANEL_PROJECT_VERSION + "\n");
+  ASSERT_EQ(RunWith("--help", out), 0);
+  EXPECT_EQ(out.rfind("Usage: orvanel-imagegen --set DIR", 0), 0u) << out;
+  // Mixed with a generation they are not options of it.
+  EXPECT_NE(RunWith("--version --set x --out y.cpp --symbol S --key 1", out), 0);
+  EXPECT_NE(Stderr().find("unknown option --version"), std::string::npos) << Stderr();
+}
 
 TEST_F(GeneratorCli, WritesTheSourceAndLeavesNoTemporaryFile) {
   Write("imageset.ini", "identity=A 1\n[row 0 column 9]\nhex=a.hex\nentry=8\n");

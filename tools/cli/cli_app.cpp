@@ -3,37 +3,20 @@
 #include <iostream>
 #include <optional>
 
-#include "build_settings.h"
+#include "batch_run.h"
 #include "cli_options.h"
-#include "console_presenter.h"
+#include "exit_codes.h"
 #include "json_sink.h"
+#include "log_file.h"
+#include "port_update.h"
 #include "progress_line.h"
-#include "protocol/protocol.h"
 #include "serial/port_discovery.h"
-#include "serial/port_driver.h"
 #include "serial/port_names.h"
 #include "shell/build_stamp.h"
-#include "shell/setting_number.h"
-#include "shell/settings_store.h"
-#include "text_sink.h"
-#include "update_run.h"
 #include "version_text.h"
 
 namespace orvanel::cli {
 namespace {
-
-const char* ExitMeaning(int code) {
-  switch (code) {
-    case kExitSuccess: return "success";
-    case kExitPortUnusable: return "port not usable";
-    case kExitNoDevice: return "no device found";
-    case kExitUserAbort: return "stopped by the user";
-    case kExitDeviceRefused: return "device refused";
-    case kExitTransferFailed: return "transfer failed";
-    case kExitUsage: return "usage error";
-    default: return "unexpected end";
-  }
-}
 
 int UsageError(const std::string& message, std::ostream& err) {
   err << "orvanel-cli: " << message << "\nTry 'orvanel-cli --help'.\n";
@@ -60,83 +43,28 @@ int ListPorts(const Options& options, const CliEnvironment& env) {
   return kExitSuccess;
 }
 
-// Says why the search could not use the port, on standard error (and as an
-// event with --json).
-void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, EventSink* json,
-                       std::ostream& err) {
-  CliEvent e;
-  e.kind = EventKind::PortFailure;
-  e.line = PortNameText(protocol.SelectedPort);
-  if (protocol.SelectedPort < 0) {
-    e.text = "no port selected";
-  } else {
-    e.path = ports.LastOpenPath(protocol.SelectedPort);
-    const OpenFailure failure = ports.LastOpenFailure(protocol.SelectedPort);
-    e.text = failure == OpenFailure::None ? "the port is not usable" : OpenFailureText(failure);
-  }
-  err << "orvanel-cli: cannot use " << e.line;
-  if (!e.path.empty()) err << " (" << e.path << ")";
-  err << ": " << e.text << '\n' << std::flush;
-  if (json) json->Emit(e);
-}
-
 int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowVariant variant,
               const CliEnvironment& env) {
-  FrontWindowSetup setup;
-  setup.variant = variant;
-  PortChoice& portChoice = setup.port;
-  if (options.port) {
-    const PortArgument arg = ParsePortArgument(*options.port);
-    if (arg.index < 0) return UsageError("--port takes COMn or a device path", *env.err);
-    portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
-    if (!arg.path.empty()) {
-      setup.portPaths = [arg](int index) {
-        return index == arg.index ? arg.path : DevicePathForIndex(index);
-      };
+  for (const std::string& port : options.ports) {
+    if (ParsePortArgument(port).index < 0) return UsageError("--port takes COMn or a device path", *env.err);
+  }
+  if (options.logPath) {
+    std::string error;
+    if (!CheckLogFile(*options.logPath, error)) {
+      return UsageError("cannot open the log " + *options.logPath + ": " + error, *env.err);
     }
-  } else {
-    const int variantIndex = VariantIndex(variant);
-    portChoice.savedText = env.readSetting ? env.readSetting(kPortSettingName, variantIndex)
-                                           : ReadSetting(kPortSettingName, variantIndex);
   }
-  setup.messageBox = [&env](const std::string& text, const std::string& caption) {
-    *env.err << "orvanel-cli: " << caption << ": " << text << '\n';
-  };
-
-  const Protocol* running = nullptr;
-  ProgressLine progress(*env.err, [&running]() -> std::uint64_t {
-    return running ? running->counters.bytesWritten : 0;
-  });
-  JsonSink jsonSink(*env.out);
-  TextSink textSink(*env.out, env.errIsTerminal ? &progress : nullptr, options.quiet);
-  EventSink& sink = options.json ? static_cast<EventSink&>(jsonSink) : textSink;
-
-  ConsolePresenter presenter(FrontWindowOf(variant), sink);
-  const std::unique_ptr<ConsoleFront> front =
-      CreateFrontWindow(std::move(setup), imageSet, presenter);
-  Flow& flow = FlowOf(*front);
-  Protocol& protocol = flow.protocol;
-  PortDriver& ports = flow.ports;
-  running = &protocol;
-
-  if (env.beforeRun) env.beforeRun(protocol);
-  if (env.abortFlag) env.abortFlag(&protocol.AbortRequested);
-  const RunEnd end = PressStart(*front, presenter);
-  if (env.abortFlag) env.abortFlag(nullptr);
-
-  if (end.searchResult == -1) {
-    ReportPortFailure(protocol, ports, options.json ? &jsonSink : nullptr, *env.err);
+  if (options.ports.size() > 1) return RunBatch(options, imageSet, variant, env);
+  PortOutput output;
+  output.out = env.out;
+  output.err = env.err;
+  if (env.errIsTerminal) {
+    output.progress = [&env](std::function<std::uint64_t()> bytesSent) {
+      return std::make_unique<ProgressLine>(*env.err, std::move(bytesSent));
+    };
   }
-  if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);
-  if (env.afterRun) env.afterRun(protocol);
-
-  const int code = ExitCodeFor(end);
-  CliEvent exitEvent;
-  exitEvent.kind = EventKind::Exit;
-  exitEvent.code = code;
-  exitEvent.text = ExitMeaning(code);
-  sink.Emit(exitEvent);
-  return code;
+  const std::string* port = options.port ? &*options.port : nullptr;
+  return UpdatePort(options, port, imageSet, variant, env, output).code;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct CliEvent {
   std::optional<int> code;
   std::string line;  // Device: which line; Progress: which bar; PortFailure: port name
   std::string path;  // PortFailure
+  std::string port;  // in a batch: the port as the user named it
   int position = 0;
   int max = 0;
   BarState state = BarState::Normal;

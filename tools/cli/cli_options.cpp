@@ -30,6 +30,19 @@ bool Named(const std::string& arg, const std::string& name) {
   return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
 }
 
+// "--port A,B" names several ports in one value.
+bool AddPorts(const std::string& value, std::vector<std::string>& ports) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::string name = value.substr(start, comma == std::string::npos ? comma : comma - start);
+    if (name.empty()) return false;
+    ports.push_back(name);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
 ParsedOptions Refuse(std::string error) {
   ParsedOptions parsed;
   parsed.error = std::move(error);
@@ -46,10 +59,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     std::string value;
     if (Named(arg, "--port")) {
-      if (!TakeValue(args, i, "--port", value) || value.empty()) {
+      if (!TakeValue(args, i, "--port", value) || !AddPorts(value, o.ports)) {
         return Refuse("--port needs COMn or a device path");
       }
-      o.port = value;
+      o.port = o.ports.front();
+    } else if (Named(arg, "--log")) {
+      if (!TakeValue(args, i, "--log", value) || value.empty()) return Refuse("--log needs a file");
+      o.logPath = value;
     } else if (Named(arg, "--variant")) {
       if (!TakeValue(args, i, "--variant", value)) return Refuse("--variant needs a name");
       o.variant = VariantNamed(value);
@@ -79,14 +95,18 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return std::string(
-      "Usage: orvanel-cli [--port COMn|PATH] [--quiet | --json] [--variant NAME]\n"
-      "       orvanel-cli --list-ports | --version | --help\n"
+      "Usage: orvanel-cli [--port COMn|PATH]... [--quiet | --json] [--log FILE] [--variant NAME]\n"
+      "   or: orvanel-cli --list-ports | --version | --help\n"
       "\n"
       "Finds the device's bootloader on the serial port and programs the image this\n"
       "build carries into it, exactly as the build's front window does.\n"
       "\n"
       "  --port COMn|PATH   port to use: a COM name (port map, then the fixed table)\n"
-      "                     or a device path opened directly; default: the saved port\n"
+      "                     or a device path opened directly; default: the saved port.\n"
+      "                     Several ports (--port A --port B, or --port A,B) are\n"
+      "                     updated at the same time, each line prefixed with its port,\n"
+      "                     and end with a summary table\n"
+      "  --log FILE         append one JSON line per device run to FILE (service record)\n"
       "  --list-ports       list the serial ports present, with their friendly names\n"
       "  --quiet            print nothing but errors; the exit code tells the outcome\n"
       "  --json             one JSON object a line for every event, ending with \"exit\"\n"
@@ -94,10 +114,10 @@ std::string HelpText() {
       "  --version          identity, titles, build stamps and the images carried\n"
       "  --help             this text\n"
       "\n"
-      "Ctrl-C stops the run at the next reply wait (\" User Abort !! \"); a second\n"
-      "Ctrl-C ends the program at once.\n"
+      "Ctrl-C stops the run (every run of a batch) at its next reply wait\n"
+      "(\" User Abort !! \"); a second Ctrl-C ends the program at once.\n"
       "\n"
-      "Exit codes:\n") + ExitCodeHelp();
+      "Exit codes:\n") + ExitCodeHelp() + BatchExitCodeHelp();
 }
 
 }  // namespace orvanel::cli

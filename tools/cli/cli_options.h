@@ -12,7 +12,9 @@ enum class Action { Update, ListPorts, Version, Help };
 
 struct Options {
   Action action = Action::Update;
-  std::optional<std::string> port;  // "COMn" or a device path, as given
+  std::optional<std::string> port;  // "COMn" or a device path, as given (the first of ports)
+  std::vector<std::string> ports;   // every port named, in order; two or more: a batch
+  std::optional<std::string> logPath;  // --log: the service record to append to
   std::optional<WindowVariant> variant;
   bool quiet = false;
   bool json = false;

@@ -28,6 +28,18 @@ bool IsNotSuitableText(const std::string& text) {
   return text.find(" - Preparation ") != std::string::npos;
 }
 
+// Most serious first.
+constexpr std::array<int, 6> kSeverityOrder = {kExitUnexpected,    kExitTransferFailed,
+                                               kExitUserAbort,     kExitDeviceRefused,
+                                               kExitNoDevice,      kExitPortUnusable};
+
+int SeverityRank(int code) {
+  for (std::size_t i = 0; i < kSeverityOrder.size(); ++i) {
+    if (kSeverityOrder[i] == code) return static_cast<int>(i);
+  }
+  return code == kExitSuccess ? static_cast<int>(kSeverityOrder.size()) : 0;
+}
+
 }  // namespace
 
 bool IsSuccessText(const std::string& text) {
@@ -51,6 +63,19 @@ int ExitCodeFor(const RunEnd& end) {
   return kExitUnexpected;
 }
 
+const char* ExitCodeMeaning(int code) {
+  switch (code) {
+    case kExitSuccess: return "success";
+    case kExitPortUnusable: return "port not usable";
+    case kExitNoDevice: return "no device found";
+    case kExitUserAbort: return "stopped by the user";
+    case kExitDeviceRefused: return "device refused";
+    case kExitTransferFailed: return "transfer failed";
+    case kExitUsage: return "usage error";
+    default: return "unexpected end";
+  }
+}
+
 const char* ExitCodeHelp() {
   return "  0   the device was programmed\n"
          "  1   the run ended in a way no other code describes\n"
@@ -61,6 +86,19 @@ const char* ExitCodeHelp() {
          "      image too big, or board/preparation not suitable\n"
          "  6   transfer failed: no response to a frame, or a frame refused five times\n"
          " 64   usage error on the command line\n";
+}
+
+int MostSeriousExitCode(const std::vector<int>& codes) {
+  int worst = kExitSuccess;
+  for (int code : codes) {
+    if (SeverityRank(code) < SeverityRank(worst)) worst = code;
+  }
+  return worst;
+}
+
+const char* BatchExitCodeHelp() {
+  return "\nWith several ports: 0 only when every port succeeded, else the code of the\n"
+         "most serious failure, most serious first: 1, 6, 4, 5, 3, 2.\n";
 }
 
 }  // namespace orvanel::cli

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvanel::cli {
 
@@ -31,7 +32,16 @@ int ExitCodeFor(const RunEnd& end);
 // The success texts of the three windows.
 bool IsSuccessText(const std::string& text);
 
+// What a code means, in a few words ("success", "transfer failed").
+const char* ExitCodeMeaning(int code);
+
 // One line per code, for --help and the README.
 const char* ExitCodeHelp();
+
+// A batch exits with the code of its most serious run: a run that ended in a
+// way nobody foresaw first, then what leaves a device half-written (transfer
+// failed, stopped), then what left it untouched (refused, no device, port).
+int MostSeriousExitCode(const std::vector<int>& codes);
+const char* BatchExitCodeHelp();
 
 }  // namespace orvanel::cli

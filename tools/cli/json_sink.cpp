@@ -33,6 +33,7 @@ std::string JsonString(const std::string& text) {
 
 std::string JsonLine(const CliEvent& e) {
   std::string out = "{\"kind\":" + JsonString(EventKindName(e.kind));
+  if (!e.port.empty()) Field(out, "port", JsonString(e.port));
   switch (e.kind) {
     case EventKind::Progress:
       Field(out, "bar", JsonString(e.line));
@@ -48,7 +49,7 @@ std::string JsonLine(const CliEvent& e) {
       Field(out, "text", JsonString(e.text));
       break;
     case EventKind::PortFailure:
-      Field(out, "port", JsonString(e.line));
+      if (e.port.empty()) Field(out, "port", JsonString(e.line));
       Field(out, "path", JsonString(e.path));
       Field(out, "text", JsonString(e.text));
       break;

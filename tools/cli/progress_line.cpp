@@ -30,18 +30,17 @@ std::string FormatProgress(int position, int max, bool paused, double bytesPerSe
   return line + text;
 }
 
-ProgressLine::ProgressLine(std::ostream& out, std::function<std::uint64_t()> bytesSent)
-    : out_(out), bytesSent_(std::move(bytesSent)) {}
+ProgressMeter::ProgressMeter(std::function<std::uint64_t()> bytesSent)
+    : bytesSent_(std::move(bytesSent)) {}
 
-void ProgressLine::StartPhase(Clock::time_point now) {
+void ProgressMeter::StartPhase(Clock::time_point now) {
   phaseStart_ = now;
   phaseBytes_ = bytesSent_ ? bytesSent_() : 0;
   phasePosition_ = position_;
 }
 
-void ProgressLine::Update(const CliEvent& progress) {
-  if (progress.line != "main") return;  // the overall bar of multi-image runs is not drawn
-  const auto now = Clock::now();
+bool ProgressMeter::Take(const CliEvent& progress, Clock::time_point now) {
+  if (progress.line != "main") return false;  // the overall bar of multi-image runs is not drawn
   const bool newPhase = progress.max != max_ || progress.state != state_;
   position_ = progress.position;
   max_ = progress.max;
@@ -50,22 +49,30 @@ void ProgressLine::Update(const CliEvent& progress) {
   // to normal while it still stands at its last count.
   if (newPhase) {
     StartPhase(now);
-    return;
+    return false;
   }
   if (position_ < phasePosition_) StartPhase(now);
-  if (max_ <= 0 || (position_ == 0 && !shown_)) return;
-  if (shown_ && now - lastDraw_ < kRedrawInterval && position_ != max_) return;
-  Draw(now);
+  return max_ > 0;
 }
 
-void ProgressLine::Draw(Clock::time_point now) {
+std::string ProgressMeter::Text(Clock::time_point now, int barWidth) const {
   const double elapsed = std::chrono::duration<double>(now - phaseStart_).count();
   const std::uint64_t bytes = (bytesSent_ ? bytesSent_() : 0) - phaseBytes_;
   const double rate = elapsed > 0.05 ? static_cast<double>(bytes) / elapsed : 0.0;
   const int done = position_ - phasePosition_;
   const double left = (elapsed > 0.05 && done > 0) ? (max_ - position_) * elapsed / done : -1.0;
-  out_ << '\r' << FormatProgress(position_, max_, state_ == BarState::Paused, rate, left)
-       << "\x1b[K" << std::flush;
+  return FormatProgress(position_, max_, state_ == BarState::Paused, rate, left, barWidth);
+}
+
+ProgressLine::ProgressLine(std::ostream& out, std::function<std::uint64_t()> bytesSent)
+    : out_(out), meter_(std::move(bytesSent)) {}
+
+void ProgressLine::Update(const CliEvent& progress) {
+  const auto now = Clock::now();
+  if (!meter_.Take(progress, now)) return;
+  if (meter_.Position() == 0 && !shown_) return;
+  if (shown_ && now - lastDraw_ < kRedrawInterval && meter_.Position() != meter_.Max()) return;
+  out_ << '\r' << meter_.Text(now) << "\x1b[K" << std::flush;
   shown_ = true;
   lastDraw_ = now;
 }

@@ -2,7 +2,7 @@
 // output, verbatim. A text equal to the line printed just before it is not
 // printed again (the search repeats "Search Device" a hundred times), and
 // texts of blanks only (the Upgrade window blanks a panel) are left out.
-// Progress goes to an optional ProgressLine on standard error.
+// Progress goes to an optional ProgressView (a ProgressLine on standard error).
 #pragma once
 #include <ostream>
 #include <string>
@@ -14,7 +14,7 @@ namespace orvanel::cli {
 
 class TextSink : public EventSink {
  public:
-  TextSink(std::ostream& out, ProgressLine* progress, bool quiet)
+  TextSink(std::ostream& out, ProgressView* progress, bool quiet)
       : out_(out), progress_(progress), quiet_(quiet) {}
   void Emit(const CliEvent& event) override;
 
@@ -22,7 +22,7 @@ class TextSink : public EventSink {
   void PrintLine(const std::string& text);
 
   std::ostream& out_;
-  ProgressLine* progress_;
+  ProgressView* progress_;
   bool quiet_;
   bool printedAny_ = false;
   std::string lastLine_;

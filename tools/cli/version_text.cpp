@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "program_version.h"
 #include "shell/titles.h"
 
 namespace orvanel::cli {
@@ -40,7 +41,7 @@ bool Carried(const GeneratedImage& image) { return image.programLength > 1; }
 std::string VersionText(const GeneratedImageSet& imageSet, WindowVariant variant,
                         const std::string& buildDate, const std::string& buildTime) {
   const std::string identity = IdentityText(imageSet.buildIdentity);
-  std::string text = "orvanel-cli " + ShortTitle() + "\n";
+  std::string text = "orvanel-cli " + std::string(build::kProgramVersion) + "\n";
   text += "Identity:   " + identity + "\n";
   text += "Variant:    " + std::string(VariantName(variant)) + "\n";
   text += "Title:      " + FrontCaption(variant, identity, buildDate) + "\n";

@@ -12,6 +12,7 @@
 #include "hex_reader.h"
 #include "options.h"
 #include "port_publisher.h"
+#include "program_version.h"
 #include "serial/port_names.h"
 
 using namespace orvanel::devsim;
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::printf("%s", UsageText());
+    // --version is the simulated bootloader's, so the release is named here.
+    std::printf("%s\norvanel-devsim %s\n", UsageText(), orvanel::build::kProgramVersion);
     return 0;
   }
   std::signal(SIGINT, OnSignal);

@@ -96,7 +96,7 @@ int ColumnForFamily(unsigned family) {
 }
 
 const char* UsageText() {
-  return "usage: orvanel-devsim [options]\n"
+  return "Usage: orvanel-devsim [options]\n"
          "  --family X          family code of the (first) controller, default 0x48\n"
          "  --version N         bootloader version, default 9\n"
          "  --board N --prep N  board code and preparation, default 2 and 1\n"

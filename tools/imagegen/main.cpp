@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "image_set.h"
 #include "manifest.h"
+#include "program_version.h"
 #include "text_lines.h"
 
 namespace {
@@ -24,6 +25,22 @@ struct Options {
 };
 
 constexpr const char* kUsage = "usage: orvanel-imagegen --set DIR --out FILE.cpp --symbol NAME --key N\n";
+
+constexpr const char* kHelp =
+    "Usage: orvanel-imagegen --set DIR --out FILE.cpp --symbol NAME --key N\n"
+    "   or: orvanel-imagegen --version | --help\n"
+    "\n"
+    "Turns an image-set folder (imageset.ini and its HEX files) into the C++\n"
+    "source of the image data a build carries.\n"
+    "\n"
+    "  --set DIR       the image-set folder\n"
+    "  --out FILE.cpp  the source file to write (replaced atomically)\n"
+    "  --symbol NAME   the C++ name of the generated image set\n"
+    "  --key N         the image scrambling constant, 0-255\n"
+    "  --version       the program's version\n"
+    "  --help          this text\n"
+    "\n"
+    "Exit codes: 0 written, 1 the set is not valid, 2 usage error.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& problem) {
   bool haveKey = false;
@@ -83,6 +100,14 @@ bool Generate(const Options& options, std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf("%s", kHelp);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("orvanel-imagegen %s\n", orvanel::build::kProgramVersion);
+    return 0;
+  }
   Options options;
   std::string problem;
   if (!ParseOptions(argc, argv, options, problem)) {

@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
-"""Draws the two window pictures (a circuit board and a chip icon) as PNGs.
+"""Draws the two window pictures (a circuit board and a chip icon) as PNGs,
+and the program's desktop icon in the sizes an icon theme wants.
 
 Pure Python so it runs anywhere; rerun after changing a shape:
     python3 draw_pictures.py
+The packages draw the desktop icons into a theme folder, and the Windows
+installer's icon:
+    python3 draw_pictures.py --icons DIR    (DIR/NxN/apps/orvanel.png)
+    python3 draw_pictures.py --ico FILE     (16, 32 and 48 pixels)
 """
+import os
 import struct
+import sys
 import zlib
 
 
@@ -89,6 +96,62 @@ def icon():
     c.save("icon.png")
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def app_icon(size):
+    """The window icon's chip, scaled: a 24-unit drawing on a size-pixel canvas."""
+    c = Canvas(size, size)
+    u = size / 24.0
+    def px(v):
+        return int(round(v * u))
+    x0, y0, x1, y1 = px(3), px(5), px(21), px(19)
+    pins = 4
+    pin_w = max(1, px(1.6))
+    pin_h = max(1, px(3))
+    for i in range(1, pins + 1):
+        x = x0 + (x1 - x0) * i // (pins + 1)
+        c.rect(x - pin_w // 2, y0 - pin_h, x - pin_w // 2 + pin_w, y0, PIN)
+        c.rect(x - pin_w // 2, y1, x - pin_w // 2 + pin_w, y1 + pin_h, PIN)
+    c.rect(x0, y0, x1, y1, CHIP, radius=px(1))
+    c.disc(x0 + px(2.5), y0 + px(2.5), max(0, px(0.8)), (90, 90, 96, 255))
+    c.rect(px(8), px(9), px(16), px(15), (60, 110, 200, 255), radius=px(0.5))
+    return c
+
+
+def theme_icons(folder):
+    for size in ICON_SIZES:
+        target = os.path.join(folder, "%dx%d" % (size, size), "apps")
+        os.makedirs(target, exist_ok=True)
+        app_icon(size).save(os.path.join(target, "orvanel.png"))
+
+
+def bitmap_entry(canvas):
+    """An icon image as Windows stores it: a bottom-up 32-bit BGRA bitmap
+    (height doubled for the mask) and a 1-bit AND mask, which alpha makes unused."""
+    w, h = canvas.width, canvas.height
+    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b"".join(bytes((b, g, r, a)) for row in reversed(canvas.pixels) for (r, g, b, a) in row)
+    mask_row = ((w + 31) // 32) * 4
+    return header + pixels + b"\x00" * (mask_row * h)
+
+
+def windows_icon(path, sizes=(16, 32, 48)):
+    images = [bitmap_entry(app_icon(size)) for size in sizes]
+    offset = 6 + 16 * len(sizes)
+    directory = b""
+    for size, data in zip(sizes, images):
+        directory += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(sizes)) + directory + b"".join(images))
+
+
 if __name__ == "__main__":
-    product()
-    icon()
+    if len(sys.argv) == 3 and sys.argv[1] == "--icons":
+        theme_icons(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "--ico":
+        windows_icon(sys.argv[2])
+    else:
+        product()
+        icon()

@@ -1,0 +1,223 @@
+// Several simulated devices updated at once by one orvanel-cli: each run keeps
+// to its own device, ends in its own outcome and leaves its own record.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "device_fixture.h"
+#include "exit_codes.h"
+#include "hex_reader.h"
+#include "memory_model.h"
+
+namespace orvanel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBlock = 64;  // the 26K80's program block
+
+devsim::ExpectedMemory ExpectedAfterUpdate() {
+  std::ifstream in(ORVANEL_TESTSET_DIR "/demo26k80_eeprom.hex");
+  std::stringstream text;
+  text << in.rdbuf();
+  devsim::HexBytes bytes;
+  std::string error;
+  EXPECT_EQ(devsim::ParseHex(text.str(), bytes, error), 0) << error;
+  const devsim::ControllerConfig controller = Controller26K80();
+  return devsim::BuildExpected(devsim::ImageFromHex(bytes, controller.layout), controller, 8);
+}
+
+// Program memory as it should be when exactly the blocks `written` picks
+// arrived: those as after a full update, the others still erased.
+std::vector<std::uint8_t> WithBlocks(const std::vector<std::uint8_t>& full,
+                                     const std::function<bool(std::size_t)>& written) {
+  std::vector<std::uint8_t> memory(full.size(), 0xFF);
+  for (std::size_t at = 0; at < full.size(); at += kBlock) {
+    if (!written(at / kBlock)) continue;
+    std::copy(full.begin() + at, full.begin() + std::min(full.size(), at + kBlock), memory.begin() + at);
+  }
+  return memory;
+}
+
+// The log line of the run on `port` (empty when there is none or several).
+std::string LogLineOf(const std::vector<std::string>& lines, const std::string& port) {
+  std::string found;
+  for (const std::string& line : lines) {
+    if (line.find("\"port\":\"" + port + "\"") == std::string::npos) continue;
+    if (!found.empty()) return "";
+    found = line;
+  }
+  return found;
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class BatchTest : public CliDeviceTest {
+ protected:
+  devsim::Device& Add(devsim::DeviceConfig config) {
+    devices_.push_back(std::make_unique<devsim::Device>(std::move(config)));
+    EXPECT_EQ(devices_.back()->Start(), 0);
+    return *devices_.back();
+  }
+  fs::path LogFile() {
+    return fs::temp_directory_path() /
+           ("orvanel-batch-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+  }
+  std::vector<std::unique_ptr<devsim::Device>> devices_;
+};
+
+struct DeviceCase {
+  const char* what;
+  std::vector<devsim::Failure> failures;
+  const char* outcome;
+  int code;
+  std::function<bool(std::size_t)> blockWritten;  // by block index
+  bool fixAndEeprom;
+};
+
+TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
+  const DeviceCase cases[] = {
+      {"succeeds", {}, " Program Ok ", kExitSuccess, [](std::size_t) { return true; }, true},
+      {"refused five times", {devsim::Failure::Refuse(3, 5)}, " CHK Error !! ", kExitTransferFailed,
+       [](std::size_t k) { return k < 3; }, false},
+      // An unanswered middle block is not repeated: the rest is written, the run fails.
+      {"goes silent", {devsim::Failure::Silent(5)}, " not Response ", kExitTransferFailed,
+       [](std::size_t k) { return k != 5; }, true},
+      {"unplugged", {devsim::Failure::CloseAfter(10)}, " not Response ", kExitTransferFailed,
+       [](std::size_t k) { return k <= 10; }, false},
+  };
+  std::vector<std::string> args = {"--variant", "updater", "--json"};
+  for (const DeviceCase& c : cases) {
+    devsim::DeviceConfig config = OneController(Controller26K80());
+    config.failures = c.failures;
+    args.push_back("--port");
+    args.push_back(Add(config).SlavePath());
+  }
+  const std::string missing = "/nonexistent/ttyBATCH";  // fails alone
+  args.insert(args.end(), {"--port", missing});
+  const fs::path log = LogFile();
+  fs::remove(log);
+  args.insert(args.end(), {"--log", log.string()});
+
+  const CliRun run = Run(args);
+  EXPECT_EQ(run.code, kExitTransferFailed) << run.out << run.err;
+
+  // Every JSON event names its port; the batch ends with the overall code.
+  const std::vector<std::string> lines = run.Lines();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    if (line.rfind("{\"kind\":\"exit\",\"text\"", 0) == 0) continue;
+    EXPECT_EQ(line.rfind("{\"kind\":\"", 0), 0u) << line;
+    EXPECT_NE(line.find("\"port\":\""), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines.back(), R"({"kind":"exit","text":"transfer failed","code":6})");
+  // Before it, the summary: one result a port, with the fields of the log line.
+  ASSERT_GE(lines.size(), 6u);
+  for (std::size_t i = lines.size() - 6; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(R"({"kind":"result","start":")", 0), 0u) << lines[i];
+  }
+
+  const devsim::ExpectedMemory full = ExpectedAfterUpdate();
+  const std::vector<std::string> records = ReadLines(log);
+  EXPECT_EQ(records.size(), 5u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const DeviceCase& c = cases[i];
+    SCOPED_TRACE(c.what);
+    devsim::Device& device = *devices_[i];
+    const std::string record = LogLineOf(records, device.SlavePath());
+    EXPECT_NE(record.find(std::string("\"outcome\":\"") + c.outcome + "\""), std::string::npos) << record;
+    EXPECT_NE(record.find(",\"code\":" + std::to_string(c.code) + "}"), std::string::npos) << record;
+    EXPECT_NE(record.find(R"("family":"18F26k80","family_code":72)"), std::string::npos) << record;
+    EXPECT_NE(record.find(R"("board_code":2,"preparation":1,"bootloader":9)"), std::string::npos);
+
+    const devsim::MemoryModel memory = device.Memory(0);
+    EXPECT_FALSE(devsim::FirstDifference(memory.Program(), WithBlocks(full.program, c.blockWritten)))
+        << "program memory";
+    const std::vector<std::uint8_t> erased(full.eeprom.size(), 0xFF);
+    EXPECT_EQ(memory.Eeprom(), c.fixAndEeprom ? full.eeprom : erased);
+    EXPECT_EQ(device.Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }),
+              c.fixAndEeprom);
+  }
+  const std::string lost = LogLineOf(records, missing);
+  EXPECT_NE(lost.find(R"("outcome":"Invalid Port Com","code":2})"), std::string::npos) << lost;
+  EXPECT_NE(lost.find(R"("family":null)"), std::string::npos) << lost;
+  fs::remove(log);
+}
+
+TEST_F(BatchTest, PlainOutputPrefixesEveryLineWithItsPortAndEndsWithASummary) {
+  const std::string a = Add(OneController(Controller26K80())).SlavePath();
+  const std::string b = Add(OneController(Controller26K80())).SlavePath();
+  const CliRun run = Run({"--variant", "updater", "--port", a + "," + b});
+  EXPECT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  EXPECT_TRUE(run.Printed(a + ": Found 18F26k80")) << run.out;
+  EXPECT_TRUE(run.Printed(b + ": Found 18F26k80")) << run.out;
+  EXPECT_TRUE(run.Printed(b + ":  Program Ok ")) << run.out;
+
+  const std::vector<std::string> lines = run.Lines();
+  const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("PORT ", 0) == 0;
+  });
+  ASSERT_NE(header, lines.end()) << run.out;
+  EXPECT_EQ(lines.end() - header, 3);  // header, then a row for each port, in the order named
+  for (auto line = lines.begin(); line != header; ++line) {
+    if (line->empty()) continue;
+    EXPECT_TRUE(line->rfind(a + ": ", 0) == 0 || line->rfind(b + ": ", 0) == 0) << *line;
+  }
+  EXPECT_EQ(header[1].rfind(a + " ", 0), 0u) << header[1];
+  EXPECT_NE(header[1].find("18F26k80, "), std::string::npos) << header[1];
+  EXPECT_NE(header[1].find("Program Ok"), std::string::npos) << header[1];
+  EXPECT_EQ(header[2].rfind(b + " ", 0), 0u) << header[2];
+}
+
+TEST_F(BatchTest, TheSamePortTwiceIsAUsageError) {
+  const std::string a = Add(OneController(Controller26K80())).SlavePath();
+  const std::vector<std::vector<std::string>> twice = {
+      {"--port", "COM3", "--port", "com3"},
+      {"--port", a + "," + a},
+      {"--port", a, "--port", fs::path(a).parent_path().string() + "/./" + fs::path(a).filename().string()},
+  };
+  for (const auto& args : twice) {
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.code, kExitUsage) << args[1];
+    EXPECT_NE(run.err.find("named twice"), std::string::npos) << run.err;
+    EXPECT_EQ(devices_.front()->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 0);
+  }
+}
+
+TEST_F(BatchTest, AStopReachesEveryRun) {
+  std::vector<std::string> args = {"--variant", "loader", "--quiet"};
+  for (int i = 0; i < 3; ++i) {
+    args.push_back("--port");
+    args.push_back(Add(OneController(Controller26K80())).SlavePath());
+  }
+  std::thread stopper;
+  CliEnvironment env;
+  env.abortFlag = [this, &stopper](std::atomic<std::uint8_t>* flag) {
+    if (!flag) return;
+    stopper = std::thread([this, flag] {
+      for (const auto& device : devices_) {
+        device->WaitUntil([](const devsim::Engine& e) { return e.FramesCounted() >= 10; }, 10000);
+      }
+      flag->store(1);  // as Ctrl-C
+    });
+  };
+  const CliRun run = Run(args, env);
+  stopper.join();
+  EXPECT_EQ(run.code, kExitUserAbort) << run.out << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  for (const auto& device : devices_) {
+    EXPECT_FALSE(device->Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+  }
+}
+
+}  // namespace
+}  // namespace orvanel::cli

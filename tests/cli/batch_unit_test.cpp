@@ -1,0 +1,244 @@
+// The parts of a batch that need no device: naming several ports, the order
+// of exit codes, the service record's line and file, and the shared console.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "batch_console.h"
+#include "batch_run.h"
+#include "cli_options.h"
+#include "exit_codes.h"
+#include "log_file.h"
+#include "run_record.h"
+
+namespace orvanel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(BatchOptions, PortsRepeatedOrWithCommasKeepTheirOrder) {
+  const ParsedOptions a = ParseOptions({"--port", "COM3", "--port=/dev/ttyUSB1,COM4", "--port", "COM9"});
+  ASSERT_TRUE(a.ok) << a.error;
+  EXPECT_EQ(a.options.ports, (std::vector<std::string>{"COM3", "/dev/ttyUSB1", "COM4", "COM9"}));
+  EXPECT_EQ(a.options.port.value(), "COM3");
+
+  const ParsedOptions b = ParseOptions({"--log", "runs.jsonl", "--port", "COM1"});
+  ASSERT_TRUE(b.ok) << b.error;
+  EXPECT_EQ(b.options.ports.size(), 1u);
+  EXPECT_EQ(b.options.logPath.value(), "runs.jsonl");
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--port", "COM3,"}, {"--port", ",COM3"}, {"--port", "COM3,,COM4"},
+        {"--log"}, {"--log="}}) {
+    EXPECT_FALSE(ParseOptions(bad).ok) << bad.back();
+  }
+}
+
+TEST(BatchExitCode, TheMostSeriousFailureWins) {
+  struct Case {
+    std::vector<int> codes;
+    int expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, kExitSuccess},
+      {{0, kExitPortUnusable}, kExitPortUnusable},
+      {{kExitPortUnusable, kExitNoDevice}, kExitNoDevice},
+      {{kExitNoDevice, kExitDeviceRefused, 0}, kExitDeviceRefused},
+      {{kExitDeviceRefused, kExitUserAbort}, kExitUserAbort},
+      {{kExitUserAbort, kExitTransferFailed, kExitUserAbort}, kExitTransferFailed},
+      {{kExitTransferFailed, kExitUnexpected, 0}, kExitUnexpected},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MostSeriousExitCode(c.codes), c.expected);
+    std::vector<int> reversed(c.codes.rbegin(), c.codes.rend());
+    EXPECT_EQ(MostSeriousExitCode(reversed), c.expected) << "the order of the ports does not matter";
+  }
+}
+
+TEST(RunRecord, UtcTimesAcrossLeapDaysAndTheEpoch) {
+  using std::chrono::milliseconds;
+  const std::pair<long long, const char*> cases[] = {
+      {0, "1970-01-01T00:00:00.000Z"},
+      {1709251199999, "2024-02-29T23:59:59.999Z"},
+      {1797248405123, "2026-12-14T11:40:05.123Z"},
+      {-500, "1969-12-31T23:59:59.500Z"},
+      {4107542400000, "2100-03-01T00:00:00.000Z"},
+  };
+  for (const auto& [ms, text] : cases) {
+    EXPECT_EQ(UtcTimeText(std::chrono::system_clock::time_point(milliseconds(ms))), text);
+  }
+}
+
+TEST(RunRecord, OneJsonLineWithEveryField) {
+  RunRecord r;
+  r.start = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797248405123));
+  r.port = "COM33";
+  r.path = "/dev/ttyUSB1";
+  DeviceFacts d;
+  d.familyCode = 0x48;
+  d.family = "18F26k80";
+  d.boardCode = 2;
+  d.board = "BASE-2";
+  d.preparation = 1;
+  d.bootloaderVersion = 9;
+  d.recordText = "say \"hi\"";
+  r.device = d;
+  r.imageColumn = 9;
+  r.imageRow = 0;
+  r.buildIdentity = "YOQ_RAZU 01.14.00";
+  r.bytesSent = 30707;
+  r.seconds = 4.2461;
+  r.outcome = " Program Ok ";
+  r.exitCode = 0;
+  EXPECT_EQ(RecordJsonLine(r),
+            R"({"start":"2026-12-14T11:40:05.123Z","port":"COM33","path":"/dev/ttyUSB1",)"
+            R"("family":"18F26k80","family_code":72,"board":"BASE-2","board_code":2,"preparation":1,)"
+            R"("bootloader":9,"record":"say \"hi\"","image_column":9,"image_row":0,)"
+            R"("build":"YOQ_RAZU 01.14.00","bytes":30707,"seconds":4.246,"outcome":" Program Ok ","code":0})");
+  EXPECT_EQ(DeviceSummary(r), "18F26k80, BASE-2, prep 0x01, BL 9");
+
+  RunRecord none;
+  none.port = "COM4";
+  const std::string line = RecordJsonLine(none);
+  EXPECT_NE(line.find(R"("family":null,"family_code":null,"board":null)"), std::string::npos) << line;
+  EXPECT_NE(line.find(R"("image_column":null,"image_row":null)"), std::string::npos) << line;
+  EXPECT_EQ(DeviceSummary(none), "-");
+}
+
+TEST(LogFile, ConcurrentAppendsStayWholeLines) {
+  const fs::path file = fs::temp_directory_path() / ("orvanel-log-" + std::to_string(::getpid()));
+  fs::remove(file);
+  std::string error;
+  ASSERT_TRUE(AppendLogLine(file.string(), "{\"first\":true}", error)) << error;
+
+  constexpr int kWriters = 6;
+  constexpr int kLines = 60;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&file, w] {
+      for (int i = 0; i < kLines; ++i) {
+        // Long enough that a torn write would show.
+        const std::string line = "{\"writer\":" + std::to_string(w) + ",\"line\":" + std::to_string(i) +
+                                 ",\"pad\":\"" + std::string(900, static_cast<char>('a' + w)) + "\"}";
+        std::string e;
+        EXPECT_TRUE(AppendLogLine(file.string(), line, e)) << e;
+      }
+    });
+  }
+  for (std::thread& t : writers) t.join();
+
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u + kWriters * kLines);
+  EXPECT_EQ(lines.front(), "{\"first\":true}");
+  std::set<std::pair<int, int>> seen;
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    int w = -1, i = -1;
+    ASSERT_EQ(std::sscanf(lines[n].c_str(), "{\"writer\":%d,\"line\":%d,", &w, &i), 2) << lines[n];
+    const std::string expected = "{\"writer\":" + std::to_string(w) + ",\"line\":" + std::to_string(i) +
+                                 ",\"pad\":\"" + std::string(900, static_cast<char>('a' + w)) + "\"}";
+    EXPECT_EQ(lines[n], expected);
+    seen.insert({w, i});
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kLines));
+  fs::remove(file);
+}
+
+TEST(LogFile, AFileThatCannotBeOpenedSaysWhy) {
+  std::string error;
+  EXPECT_FALSE(CheckLogFile("/nonexistent/dir/runs.jsonl", error));
+  EXPECT_FALSE(error.empty());
+  std::ostringstream out, err;
+  CliEnvironment env;
+  env.out = &out;
+  env.err = &err;
+  EXPECT_EQ(RunCli({"--port", "COM3", "--log", "/nonexistent/dir/runs.jsonl"}, env), kExitUsage);
+  EXPECT_NE(err.str().find("cannot open the log"), std::string::npos) << err.str();
+}
+
+TEST(BatchConsole, LinesOfManyRunsNeverMix) {
+  std::ostringstream out, err;
+  const std::vector<std::string> ports = {"COM1", "COM22", "/dev/ttyUSB0", "COM4"};
+  BatchConsole console(out, err, false, ports);
+  std::vector<std::thread> runs;
+  for (const std::string& port : ports) {
+    runs.emplace_back([&console, port] {
+      LineStream stream(port + ": ", [&console](const std::string& l) { console.Line(false, l); });
+      for (int i = 0; i < 200; ++i) stream << "line " << i << " of " << port << '\n' << std::flush;
+      stream << "no newline";
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  console.Finish();
+  EXPECT_TRUE(err.str().empty());
+
+  std::istringstream in(out.str());
+  std::map<std::string, int> next;
+  for (std::string line; std::getline(in, line);) {
+    const std::string port = line.substr(0, line.find(": "));
+    ASSERT_NE(std::find(ports.begin(), ports.end(), port), ports.end()) << line;
+    const int i = next[port]++;
+    EXPECT_EQ(line, i < 200 ? port + ": line " + std::to_string(i) + " of " + port
+                            : port + ": no newline");
+  }
+  for (const std::string& port : ports) EXPECT_EQ(next[port], 201) << port;
+}
+
+TEST(BatchConsole, ProgressLinesStayBelowTheTextOnATerminal) {
+  std::ostringstream out, err;
+  BatchConsole console(out, err, true, {"COM1", "COM22"});
+  std::unique_ptr<ProgressView> first = console.ProgressFor(0, [] { return std::uint64_t{0}; });
+  ASSERT_NE(first, nullptr);
+  CliEvent e;
+  e.kind = EventKind::Progress;
+  e.line = "main";
+  e.max = 10;
+  first->Update(e);  // a new range starts a phase, nothing to draw yet
+  e.position = 10;
+  first->Update(e);
+  const std::string block =
+      "COM1:  [####################] 100%        0 B/s  --:-- left\x1b[K\n"
+      "COM22: \x1b[K\n";
+  EXPECT_EQ(err.str(), block);
+  console.Line(false, "COM22: Found 18F26k80");
+  // The block is taken off, the line printed, the block drawn again below it.
+  EXPECT_EQ(err.str(), block + "\x1b[2A\r\x1b[J" + block);
+  EXPECT_EQ(out.str(), "COM22: Found 18F26k80\n");
+  console.Finish();
+  const std::string after = err.str();
+  console.Line(false, "summary");
+  EXPECT_EQ(err.str(), after) << "no progress after the end";
+}
+
+TEST(BatchSummary, ColumnsLineUpWithNumbersOnTheRight) {
+  RunRecord a;
+  a.port = "COM33";
+  a.outcome = " Program Ok ";
+  a.bytesSent = 30707;
+  a.seconds = 4.25;
+  DeviceFacts d;
+  d.family = "18F26k80";
+  d.board = "BASE-2";
+  d.preparation = 1;
+  d.bootloaderVersion = 9;
+  a.device = d;
+  RunRecord b;
+  b.port = "/dev/ttyUSB1";
+  b.outcome = "Invalid Port Com";
+  const std::vector<std::string> table = SummaryTable({a, b});
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0], "PORT          DEVICE                             OUTCOME           BYTES   TIME");
+  EXPECT_EQ(table[1], "COM33         18F26k80, BASE-2, prep 0x01, BL 9  Program Ok        30707  4.2 s");
+  EXPECT_EQ(table[2], "/dev/ttyUSB1  -                                  Invalid Port Com      0  0.0 s");
+}
+
+}  // namespace
+}  // namespace orvanel::cli

@@ -1,0 +1,169 @@
+#include "batch_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "batch_console.h"
+#include "exit_codes.h"
+#include "port_update.h"
+
+namespace orvanel::cli {
+namespace {
+
+constexpr auto kStopCheckInterval = std::chrono::milliseconds(20);
+
+// Hands a stop to every run. A run's wait consumes its flag, and some waits
+// (the record and entry waits) go on regardless, so a stop is given again
+// until the run has ended.
+class StopFanout {
+ public:
+  explicit StopFanout(std::size_t runs) : flags_(runs, nullptr) {}
+
+  void Set(std::size_t run, std::atomic<std::uint8_t>* flag) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flags_[run] = flag;
+    if (flag && stopping_) flag->store(1);
+  }
+
+  void StopAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    for (std::atomic<std::uint8_t>* flag : flags_) {
+      if (flag) flag->store(1);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::atomic<std::uint8_t>*> flags_;
+  bool stopping_ = false;
+};
+
+int UsageError(const std::string& message, std::ostream& err) {
+  err << "orvanel-cli: " << message << "\nTry 'orvanel-cli --help'.\n";
+  return kExitUsage;
+}
+
+// Empty when every port is usable and named once; else why not.
+std::string CheckPorts(const std::vector<std::string>& ports) {
+  std::set<std::string> seen;
+  for (const std::string& port : ports) {
+    if (ParsePortArgument(port).index < 0) return "--port takes COMn or a device path, not '" + port + "'";
+    if (!seen.insert(PortKey(port)).second) return "port " + port + " is named twice";
+  }
+  return "";
+}
+
+std::string Cell(std::string text, std::size_t width, bool right = false) {
+  if (text.size() >= width) return text;
+  const std::string pad(width - text.size(), ' ');
+  return right ? pad + text : text + pad;
+}
+
+void PrintJsonResults(const std::vector<RunRecord>& records, int code, BatchConsole& console) {
+  for (const RunRecord& record : records) {
+    console.Line(false, "{\"kind\":\"result\"," + RecordJsonLine(record).substr(1));
+  }
+  console.Line(false, std::string("{\"kind\":\"exit\",\"text\":\"") + ExitCodeMeaning(code) +
+                          "\",\"code\":" + std::to_string(code) + "}");
+}
+
+}  // namespace
+
+std::vector<std::string> SummaryTable(const std::vector<RunRecord>& records) {
+  std::vector<std::vector<std::string>> rows = {{"PORT", "DEVICE", "OUTCOME", "BYTES", "TIME"}};
+  for (const RunRecord& r : records) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", r.seconds);
+    rows.push_back({r.port, DeviceSummary(r), TrimmedOutcome(r.outcome), std::to_string(r.bytesSent),
+                    seconds});
+  }
+  std::vector<std::size_t> widths(rows.front().size(), 0);
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const bool number = c >= 3;  // bytes and time line up on the right
+      if (c > 0) line += "  ";
+      line += c + 1 == row.size() && !number ? row[c] : Cell(row[c], widths[c], number);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int RunBatch(const Options& options, const GeneratedImageSet& imageSet, WindowVariant variant,
+             const CliEnvironment& env) {
+  const std::vector<std::string>& ports = options.ports;
+  const std::string problem = CheckPorts(ports);
+  if (!problem.empty()) return UsageError(problem, *env.err);
+
+  BatchConsole console(*env.out, *env.err, env.errIsTerminal && !options.quiet && !options.json,
+                       ports);
+  StopFanout fanout(ports.size());
+  std::atomic<std::uint8_t> stop{0};
+  std::vector<PortResult> results(ports.size());
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  std::size_t done = 0;
+
+  if (env.abortFlag) env.abortFlag(&stop);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    threads.emplace_back([&, i] {
+      // Plain lines carry their port in front; JSON events carry it inside.
+      const std::string prefix = options.json ? "" : ports[i] + ": ";
+      LineStream out(prefix, [&console](const std::string& line) { console.Line(false, line); });
+      LineStream err(ports[i] + ": ",
+                     [&console](const std::string& line) { console.Line(true, line); });
+      PortOutput output;
+      output.out = &out;
+      output.err = &err;
+      output.progress = [&console, i](std::function<std::uint64_t()> bytesSent) {
+        return console.ProgressFor(i, std::move(bytesSent));
+      };
+      output.batchPort = ports[i];
+      CliEnvironment runEnv = env;
+      runEnv.abortFlag = [&fanout, i](std::atomic<std::uint8_t>* flag) { fanout.Set(i, flag); };
+      results[i] = UpdatePort(options, &ports[i], imageSet, variant, runEnv, output);
+      std::lock_guard<std::mutex> lock(doneMutex);
+      ++done;
+      doneChanged.notify_all();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> lock(doneMutex);
+    while (done < ports.size()) {
+      doneChanged.wait_for(lock, kStopCheckInterval);
+      if (stop.load() != 0) fanout.StopAll();
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  if (env.abortFlag) env.abortFlag(nullptr);
+  console.Finish();
+
+  std::vector<int> codes;
+  std::vector<RunRecord> records;
+  for (const PortResult& result : results) {
+    codes.push_back(result.code);
+    records.push_back(result.record);
+  }
+  const int code = MostSeriousExitCode(codes);
+  if (options.json) {
+    PrintJsonResults(records, code, console);
+  } else if (!options.quiet) {
+    console.Line(false, "");
+    for (const std::string& line : SummaryTable(records)) console.Line(false, line);
+  }
+  return code;
+}
+
+}  // namespace orvanel::cli

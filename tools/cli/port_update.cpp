@@ -1,0 +1,160 @@
+#include "port_update.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "console_presenter.h"
+#include "json_sink.h"
+#include "log_file.h"
+#include "protocol/protocol.h"
+#include "serial/port_driver.h"
+#include "serial/port_names.h"
+#include "shell/settings_store.h"
+#include "text_sink.h"
+#include "update_run.h"
+
+namespace orvanel::cli {
+namespace {
+
+// Gives every event the port of its batch run.
+class PortTagSink : public EventSink {
+ public:
+  PortTagSink(EventSink& next, std::string port) : next_(next), port_(std::move(port)) {}
+  void Emit(const CliEvent& event) override {
+    CliEvent tagged = event;
+    tagged.port = port_;
+    next_.Emit(tagged);
+  }
+
+ private:
+  EventSink& next_;
+  std::string port_;
+};
+
+// Says why the search could not use the port, on standard error (and as an
+// event with --json).
+void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, EventSink* json,
+                       std::ostream& err) {
+  CliEvent e;
+  e.kind = EventKind::PortFailure;
+  e.line = PortNameText(protocol.SelectedPort);
+  if (protocol.SelectedPort < 0) {
+    e.text = "no port selected";
+  } else {
+    e.path = ports.LastOpenPath(protocol.SelectedPort);
+    const OpenFailure failure = ports.LastOpenFailure(protocol.SelectedPort);
+    e.text = failure == OpenFailure::None ? "the port is not usable" : OpenFailureText(failure);
+  }
+  err << "orvanel-cli: cannot use " << e.line;
+  if (!e.path.empty()) err << " (" << e.path << ")";
+  err << ": " << e.text << '\n' << std::flush;
+  if (json) json->Emit(e);
+}
+
+void AppendRecord(const Options& options, const RunRecord& record, std::ostream& err) {
+  if (!options.logPath) return;
+  std::string error;
+  if (!AppendLogLine(*options.logPath, RecordJsonLine(record), error)) {
+    err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n'
+        << std::flush;
+  }
+}
+
+}  // namespace
+
+PortResult UpdatePort(const Options& options, const std::string* portText,
+                      const GeneratedImageSet& imageSet, WindowVariant variant,
+                      const CliEnvironment& env, const PortOutput& output) {
+  PortResult result;
+  std::ostream& err = *output.err;
+  FrontWindowSetup setup;
+  setup.variant = variant;
+  PortChoice& portChoice = setup.port;
+  if (portText) {
+    const PortArgument arg = ParsePortArgument(*portText);
+    if (arg.index < 0) {
+      err << "orvanel-cli: --port takes COMn or a device path\nTry 'orvanel-cli --help'.\n";
+      result.code = kExitUsage;
+      return result;
+    }
+    portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
+    if (!arg.path.empty()) {
+      setup.portPaths = [arg](int index) {
+        return index == arg.index ? arg.path : DevicePathForIndex(index);
+      };
+    }
+  } else {
+    const int variantIndex = VariantIndex(variant);
+    portChoice.savedText = env.readSetting ? env.readSetting(kPortSettingName, variantIndex)
+                                           : ReadSetting(kPortSettingName, variantIndex);
+  }
+  setup.messageBox = [&err](const std::string& text, const std::string& caption) {
+    err << "orvanel-cli: " << caption << ": " << text << '\n';
+  };
+
+  const Protocol* running = nullptr;
+  std::unique_ptr<ProgressView> progress;
+  if (output.progress) {
+    progress = output.progress([&running]() -> std::uint64_t {
+      return running ? running->counters.bytesWritten : 0;
+    });
+  }
+  JsonSink jsonSink(*output.out);
+  TextSink textSink(*output.out, progress.get(), options.quiet);
+  EventSink& plainSink = options.json ? static_cast<EventSink&>(jsonSink) : textSink;
+  PortTagSink taggedSink(plainSink, output.batchPort);
+  EventSink& sink = output.batchPort.empty() ? plainSink : taggedSink;
+
+  ConsolePresenter presenter(FrontWindowOf(variant), sink);
+  const std::unique_ptr<ConsoleFront> front =
+      CreateFrontWindow(std::move(setup), imageSet, presenter);
+  Flow& flow = FlowOf(*front);
+  Protocol& protocol = flow.protocol;
+  PortDriver& ports = flow.ports;
+  ImageStore& images = flow.images;
+  running = &protocol;
+
+  RunRecord& record = result.record;
+  record.start = std::chrono::system_clock::now();
+  record.port = portText ? *portText : PortNameText(protocol.SelectedPort);
+  record.buildIdentity = flow.IdentityText();
+  const auto started = std::chrono::steady_clock::now();
+
+  if (env.beforeRun) env.beforeRun(protocol);
+  if (env.abortFlag) env.abortFlag(&protocol.AbortRequested);
+  const RunEnd end = PressStart(*front, presenter);
+  if (env.abortFlag) env.abortFlag(nullptr);
+  record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  if (end.searchResult == -1) {
+    EventSink* json = nullptr;
+    if (options.json) json = output.batchPort.empty() ? static_cast<EventSink*>(&jsonSink) : &taggedSink;
+    ReportPortFailure(protocol, ports, json, err);
+  }
+  if (protocol.SelectedPort >= 0) record.path = ports.LastOpenPath(protocol.SelectedPort);
+  if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);
+  if (env.afterRun) env.afterRun(protocol);
+
+  result.code = ExitCodeFor(end);
+  TakeRunFacts(protocol, images, record);
+  record.exitCode = result.code;
+  record.outcome = end.endText.empty() ? ExitCodeMeaning(result.code) : end.endText;
+  AppendRecord(options, record, err);
+
+  CliEvent exitEvent;
+  exitEvent.kind = EventKind::Exit;
+  exitEvent.code = result.code;
+  exitEvent.text = ExitCodeMeaning(result.code);
+  sink.Emit(exitEvent);
+  return result;
+}
+
+std::string PortKey(const std::string& value) {
+  const PortArgument arg = ParsePortArgument(value);
+  if (arg.path.empty()) return "COM" + std::to_string(arg.index + 1);
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(arg.path, error);
+  return error ? arg.path : canonical.string();
+}
+
+}  // namespace orvanel::cli

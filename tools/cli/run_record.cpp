@@ -1,0 +1,140 @@
+#include "run_record.h"
+
+#include <cstdio>
+
+#include "images/image_table.h"
+#include "json_sink.h"
+#include "protocol/board_names.h"
+#include "protocol/protocol.h"
+
+namespace orvanel::cli {
+namespace {
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian): gmtime without
+// its shared buffer.
+void CivilFromDays(long long days, int& year, unsigned& month, unsigned& day) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = doy - (153 * mp + 2) / 5 + 1;
+  month = mp < 10 ? mp + 3 : mp - 9;
+  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+bool HasIdentity(const DeviceIdentity& id) {
+  return id.FamilyCode != 0 || id.BootloaderVersion != 0 || id.BoardCode != 0;
+}
+
+std::string FamilyName(std::uint8_t code) {
+  const char* text = FamilyText(code);
+  const std::string prefix = "Found ";
+  if (text != nullptr) {
+    const std::string name = text;
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", code);
+  return hex;
+}
+
+void Field(std::string& out, const char* name, const std::string& jsonValue) {
+  if (out.size() > 1) out += ',';
+  out += '"';
+  out += name;
+  out += "\":";
+  out += jsonValue;
+}
+
+std::string Number(long long value) { return std::to_string(value); }
+
+}  // namespace
+
+void TakeRunFacts(const Protocol& protocol, const ImageStore& images, RunRecord& record) {
+  const DeviceIdentity& id = protocol.Parser.Identity;
+  if (HasIdentity(id)) {
+    DeviceFacts facts;
+    facts.familyCode = id.FamilyCode;
+    facts.family = FamilyName(id.FamilyCode);
+    facts.boardCode = id.BoardCode;
+    facts.board = BoardName(id.BoardCode);
+    facts.preparation = id.Preparation;
+    facts.bootloaderVersion = id.BootloaderVersion;
+    facts.extended = id.Extended;
+    const DeviceRecord& r = protocol.Parser.Record;
+    if (r.Complete && static_cast<unsigned char>(r.Text[0]) != 0xFF) facts.recordText = r.Text;
+    record.device = facts;
+  }
+  record.imageColumn = images.SelectedColumn;
+  record.imageRow = images.SelectedRow;
+  record.bytesSent = protocol.counters.bytesWritten;
+}
+
+std::string UtcTimeText(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const long long ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
+  long long days = ms / 86400000;
+  long long rest = ms % 86400000;
+  if (rest < 0) {
+    rest += 86400000;
+    --days;
+  }
+  int year = 0;
+  unsigned month = 0, day = 0;
+  CivilFromDays(days, year, month, day);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", year, month, day,
+                rest / 3600000, rest / 60000 % 60, rest / 1000 % 60, rest % 1000);
+  return text;
+}
+
+std::string RecordJsonLine(const RunRecord& r) {
+  std::string out = "{";
+  Field(out, "start", JsonString(UtcTimeText(r.start)));
+  Field(out, "port", JsonString(r.port));
+  Field(out, "path", JsonString(r.path));
+  if (r.device) {
+    const DeviceFacts& d = *r.device;
+    Field(out, "family", JsonString(d.family));
+    Field(out, "family_code", Number(d.familyCode));
+    Field(out, "board", JsonString(d.board));
+    Field(out, "board_code", Number(d.boardCode));
+    Field(out, "preparation", Number(d.preparation));
+    Field(out, "bootloader", Number(d.bootloaderVersion));
+    Field(out, "record", JsonString(d.recordText));
+  } else {
+    for (const char* name : {"family", "family_code", "board", "board_code", "preparation",
+                             "bootloader", "record"}) {
+      Field(out, name, "null");
+    }
+  }
+  Field(out, "image_column", r.imageColumn < 0 ? "null" : Number(r.imageColumn));
+  Field(out, "image_row", r.imageRow < 0 ? "null" : Number(r.imageRow));
+  Field(out, "build", JsonString(r.buildIdentity));
+  Field(out, "bytes", Number(static_cast<long long>(r.bytesSent)));
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
+  Field(out, "seconds", seconds);
+  Field(out, "outcome", JsonString(r.outcome));
+  Field(out, "code", Number(r.exitCode));
+  return out + "}";
+}
+
+std::string DeviceSummary(const RunRecord& r) {
+  if (!r.device) return "-";
+  const DeviceFacts& d = *r.device;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s, %s, prep 0x%02X, BL %u", d.family.c_str(), d.board.c_str(),
+                d.preparation, d.bootloaderVersion);
+  return text;
+}
+
+std::string TrimmedOutcome(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace orvanel::cli
