@@ -1,5 +1,6 @@
 // Where the saved port lives. Win32 (settings_backend_win32.cpp): the
-// registry under HKEY_LOCAL_MACHINE. POSIX (settings_backend_posix.cpp): a
+// registry under HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER where the machine
+// key may not be written. POSIX (settings_backend_posix.cpp): a
 // per-user folder tree mirroring the key path, one file per value.
 // Key paths look like "Software\Kestrin\Orvanel\" (backslashes, trailing one).
 #pragma once

@@ -1,8 +1,6 @@
-#include <windows.h>
+#include "shell/settings_backend_win32.h"
 
 #include <vector>
-
-#include "shell/settings_backend.h"
 
 namespace orvanel {
 
@@ -32,52 +30,91 @@ class OpenKey {
   HKEY key_ = nullptr;
 };
 
+LSTATUS CreateForWriting(HKEY root, const std::string& subKey, HKEY* key) {
+  return RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                         nullptr, key, nullptr);
+}
+
+// Empty when the key or value is missing or not a string.
+bool ReadFrom(HKEY root, const std::string& subKey, const std::string& valueName,
+              std::string& text) {
+  OpenKey key;
+  if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Out()) != ERROR_SUCCESS) return false;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  // A value of another type would make a strict store throw and end the
+  // program; it reads as empty here instead.
+  if (type != REG_SZ) return false;
+  std::vector<char> data(size + 1, '\0');
+  if (size > 0 && (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type,
+                                    reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS ||
+                   type != REG_SZ)) {
+    return false;
+  }
+  // The stored data need not carry its terminator: stop at the first one or the size.
+  data[size] = '\0';
+  text = data.data();
+  return true;
+}
+
 class RegistrySettingsBackend : public SettingsBackend {
  public:
+  explicit RegistrySettingsBackend(RegistryRoots roots) : roots_(std::move(roots)) {
+    if (!roots_.createKey) roots_.createKey = CreateForWriting;
+  }
+
   std::string ReadString(const std::string& keyPath, const std::string& valueName) override {
-    OpenKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SubKey(keyPath).c_str(), 0, KEY_READ, key.Out()) !=
-        ERROR_SUCCESS) {
-      return std::string();
-    }
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
-        ERROR_SUCCESS) {
-      return std::string();
-    }
-    // A value of another type would make a strict store throw and end
-    // the program; it reads as empty here instead.
-    if (type != REG_SZ || size == 0) return std::string();
-    std::vector<char> data(size + 1, '\0');
-    if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS ||
-        type != REG_SZ) {
-      return std::string();
-    }
-    // The stored data need not carry its terminator: stop at the first one or the size.
-    data[size] = '\0';
-    return std::string(data.data());
+    const std::string subKey = SubKey(keyPath);
+    std::string text;
+    // The user's own copy exists only when the machine-wide write was refused.
+    if (ReadFrom(roots_.user, subKey, valueName, text)) return text;
+    ReadFrom(roots_.machine, subKey, valueName, text);
+    return text;
   }
 
   bool WriteString(const std::string& keyPath, const std::string& valueName,
                    const std::string& text) override {
-    OpenKey key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SubKey(keyPath).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Out(),
-                        nullptr) != ERROR_SUCCESS) {
-      return false;
+    const std::string subKey = SubKey(keyPath);
+    if (WriteTo(roots_.machine, subKey, valueName, text)) {
+      ForgetUserCopy(subKey, valueName);  // it would shadow the value just written
+      return true;
     }
+    return WriteTo(roots_.user, subKey, valueName, text);
+  }
+
+ private:
+  bool WriteTo(HKEY root, const std::string& subKey, const std::string& valueName,
+               const std::string& text) {
+    OpenKey key;
+    if (roots_.createKey(root, subKey, key.Out()) != ERROR_SUCCESS) return false;
     const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
     return RegSetValueExA(key.Get(), valueName.c_str(), 0, REG_SZ, bytes,
                           static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
   }
+
+  void ForgetUserCopy(const std::string& subKey, const std::string& valueName) {
+    OpenKey key;
+    if (RegOpenKeyExA(roots_.user, subKey.c_str(), 0, KEY_SET_VALUE, key.Out()) != ERROR_SUCCESS) {
+      return;
+    }
+    RegDeleteValueA(key.Get(), valueName.c_str());
+  }
+
+  RegistryRoots roots_;
 };
 
 }  // namespace
 
+std::unique_ptr<SettingsBackend> MakeRegistrySettingsBackend(RegistryRoots roots) {
+  return std::make_unique<RegistrySettingsBackend>(std::move(roots));
+}
+
 std::unique_ptr<SettingsBackend> MakeSettingsBackend() {
-  return std::make_unique<RegistrySettingsBackend>();
+  return MakeRegistrySettingsBackend(RegistryRoots());
 }
 
 }  // namespace orvanel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/settings_backend.h"
+#include "shell/settings_backend_win32.h"
 #include "shell/settings_store.h"
 
 namespace orvanel {
@@ -18,7 +19,34 @@ class RegistrySettings : public ::testing::Test {
     keyPath_ = parent_ + "\\Port\\";
     backend_ = MakeSettingsBackend();
   }
-  void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, parent_.c_str()); }
+  void TearDown() override {
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, parent_.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, parent_.c_str());
+  }
+
+  // An ordinary user's view: the machine-wide key may be read but not written.
+  static std::unique_ptr<SettingsBackend> UserOnlyBackend(int* machineAttempts = nullptr) {
+    RegistryRoots roots;
+    roots.createKey = [machineAttempts](HKEY root, const std::string& subKey, HKEY* key) -> LSTATUS {
+      if (root == HKEY_LOCAL_MACHINE) {
+        if (machineAttempts != nullptr) ++*machineAttempts;
+        return ERROR_ACCESS_DENIED;
+      }
+      return RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key,
+                             nullptr);
+    };
+    return MakeRegistrySettingsBackend(roots);
+  }
+
+  std::string RawString(HKEY root) {
+    char data[16] = {};
+    DWORD size = sizeof(data);
+    if (RegGetValueA(root, (parent_ + "\\Port").c_str(), "com", RRF_RT_REG_SZ, nullptr, data,
+                     &size) != ERROR_SUCCESS) {
+      return "<none>";
+    }
+    return data;
+  }
 
   // Stores a value the way another program might have left it.
   void StoreRaw(DWORD type, const void* data, DWORD size) {
@@ -82,6 +110,37 @@ TEST_F(RegistrySettings, KeyPathSeparatorsDoNotMatter) {
   ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "4"));
   EXPECT_EQ(backend_->ReadString(parent_ + "\\Port", "com"), "4");
   EXPECT_EQ(backend_->ReadString("\\" + parent_ + "\\Port\\", "com"), "4");
+}
+
+TEST_F(RegistrySettings, RefusedMachineWriteGoesToTheUserAndSurvivesARestart) {
+  int machineAttempts = 0;
+  StoreRaw(REG_SZ, "2", 2);  // an administrator once chose COM3
+  {
+    auto user = UserOnlyBackend(&machineAttempts);
+    EXPECT_EQ(user->ReadString(keyPath_, "com"), "2");
+    ASSERT_TRUE(user->WriteString(keyPath_, "com", "6"));
+  }
+  EXPECT_EQ(machineAttempts, 1);
+  EXPECT_EQ(RawString(HKEY_LOCAL_MACHINE), "2");
+  EXPECT_EQ(RawString(HKEY_CURRENT_USER), "6");
+  // The next start, still without rights, finds the port the user chose.
+  EXPECT_EQ(UserOnlyBackend()->ReadString(keyPath_, "com"), "6");
+  EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "6");
+}
+
+TEST_F(RegistrySettings, MachineWriteThatWorksRetiresTheUserCopy) {
+  ASSERT_TRUE(UserOnlyBackend()->WriteString(keyPath_, "com", "6"));
+  ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "-1"));
+  EXPECT_EQ(RawString(HKEY_LOCAL_MACHINE), "-1");
+  EXPECT_EQ(RawString(HKEY_CURRENT_USER), "<none>");
+  EXPECT_EQ(UserOnlyBackend()->ReadString(keyPath_, "com"), "-1");
+}
+
+TEST_F(RegistrySettings, NothingStoredAnywhereReadsEmpty) {
+  EXPECT_EQ(UserOnlyBackend()->ReadString(keyPath_, "com"), "");
+  const DWORD number = 3;
+  StoreRaw(REG_DWORD, &number, sizeof(number));
+  EXPECT_EQ(UserOnlyBackend()->ReadString(keyPath_, "com"), "");
 }
 
 // The store on the registry: each variant has its own key. A value name of

@@ -1,0 +1,99 @@
+// The designed forms as data: one FormSpec per .ui file, generated at build
+// time by tools/formgen/formgen.py from src/ui/forms/*.ui, so that every
+// front end that does not read .ui files itself builds the same windows.
+// Places and sizes are in design pixels (96 dpi); font heights are LOGFONT
+// heights (negative: character height, positive: cell height).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace orvanel::forms {
+
+enum class ControlKind {
+  Button,       // push button
+  CheckBox,
+  Label,        // text
+  Picture,      // a picture from the program's resources
+  Bevel,        // a sunken frame around other controls (not holding them)
+  Panel,        // a sunken frame that holds other controls
+  GroupBox,
+  ComboBox,     // drop-down list
+  ListBox,
+  TextBox,      // multi-line, read-only
+  ProgressBar,
+  StatusBar,    // text panels
+};
+
+enum class HAlign { Left, Centre, Right };
+enum class VAlign { Top, Centre, Bottom };
+enum class BorderStyle { Single, SingleMax, Dialog, Sizeable };
+
+struct FontSpec {
+  const char* family;
+  int height;
+  bool bold;
+  bool italic;
+};
+
+struct DesignRect {
+  int x, y, width, height;
+};
+
+inline constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;
+inline constexpr int kMaxPanels = 8;
+
+struct ControlSpec {
+  const char* name;   // the designer name: Button1, Label2 ...
+  ControlKind kind;
+  int parent;         // index of the holding control, -1 for the form
+  DesignRect rect;    // relative to the parent's client area
+  const char* text;   // caption; "" when none
+  FontSpec font;      // resolved: inherited from the parents where not set
+  bool visible;
+  bool enabled;
+  bool opaque;        // fills its background (labels)
+  HAlign halign;
+  VAlign valign;
+  bool wordWrap;
+  const char* picture;  // resource name of a Picture, else nullptr
+  bool stretch;         // the picture fills the control
+  bool smooth;          // progress bars
+  std::uint32_t background;  // COLORREF, or kNoColour
+  int panelCount;            // status bars
+  int panelWidths[kMaxPanels];
+  int tabOrder;              // 0 first; controls are created in this order
+};
+
+struct MenuItemSpec {
+  const char* name;  // S1, ChangePort1, SerialPort1
+  const char* text;
+};
+
+struct FormSpec {
+  const char* name;     // TForm1 ...
+  const char* caption;  // the design caption
+  int clientWidth;
+  int clientHeight;     // below the menu bar, if any
+  bool hasPosition;     // placed at left, top; else where the system likes
+  int left;
+  int top;
+  BorderStyle border;
+  FontSpec font;
+  bool layered;         // alpha blending (at full opacity)
+  const ControlSpec* controls;
+  int controlCount;
+  const MenuItemSpec* menu;
+  int menuCount;
+
+  // nullptr when the form has no such control.
+  const ControlSpec* Find(const char* controlName) const;
+  int IndexOf(const char* controlName) const;  // -1 when absent
+};
+
+// All forms of the program, from the generated table.
+const FormSpec* AllForms();
+std::size_t FormCount();
+// nullptr for an unknown form name.
+const FormSpec* FindForm(const char* formName);
+
+}  // namespace orvanel::forms

@@ -1,0 +1,405 @@
+#include "win32ui/form_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "win32ui/painted_control.h"
+
+namespace orvanel::win32 {
+
+namespace {
+
+constexpr const char* kFormClass = "OrvanelForm";
+// A drop-down list opens this many design pixels below its edit field.
+constexpr int kDropDownHeight = 160;
+
+using forms::BorderStyle;
+using forms::ControlKind;
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+// The design fonts by the names Windows ships them under.
+const char* FaceName(const char* family) {
+  if (std::strcmp(family, "MS Sans Serif") == 0) return "Microsoft Sans Serif";
+  if (std::strcmp(family, "Times") == 0) return "Times New Roman";
+  if (std::strcmp(family, "Courier") == 0) return "Courier New";
+  return family;
+}
+
+DWORD StyleFor(BorderStyle border) {
+  const DWORD fixed = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  switch (border) {
+    case BorderStyle::Single: return fixed | WS_MINIMIZEBOX;
+    case BorderStyle::SingleMax: return fixed | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    case BorderStyle::Dialog: return fixed;
+    case BorderStyle::Sizeable: return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  }
+  return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+}
+
+DWORD ExStyleFor(const forms::FormSpec& spec) {
+  DWORD ex = 0;
+  if (spec.border == BorderStyle::Dialog) ex |= WS_EX_DLGMODALFRAME;
+  if (spec.layered) ex |= WS_EX_LAYERED;
+  return ex;
+}
+
+struct ClassAndStyle {
+  const char* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+ClassAndStyle WindowKind(const forms::ControlSpec& spec) {
+  const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
+  switch (spec.kind) {
+    case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case ControlKind::ComboBox:
+      return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+    case ControlKind::ListBox:
+      return {"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+              WS_EX_CLIENTEDGE};
+    case ControlKind::TextBox:
+      return {"EDIT",
+              child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                  ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+              WS_EX_CLIENTEDGE};
+    case ControlKind::ProgressBar:
+      return {PROGRESS_CLASSA, child | (spec.smooth ? PBS_SMOOTH : 0), 0};
+    case ControlKind::StatusBar:
+      return {STATUSCLASSNAMEA, child | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
+    case ControlKind::Panel:
+      return {kPaintedClass, child | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::Picture:
+    case ControlKind::Bevel:
+      return {kPaintedClass, child, 0};
+  }
+  return {kPaintedClass, child, 0};
+}
+
+bool IsFrame(const ControlState& control) {
+  return control.spec->kind == ControlKind::GroupBox || control.spec->kind == ControlKind::Bevel;
+}
+
+HBITMAP LoadPicture(const char* name, SIZE& size) {
+  std::string resource = std::string("PICTURE_") + name;
+  std::transform(resource.begin(), resource.end(), resource.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  auto* bitmap = static_cast<HBITMAP>(
+      LoadImageA(Instance(), resource.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  BITMAP info{};
+  if (bitmap != nullptr && GetObjectA(bitmap, sizeof info, &info) != 0) {
+    size = SIZE{info.bmWidth, info.bmHeight};
+  }
+  return bitmap;
+}
+
+}  // namespace
+
+COLORREF ToColorRef(Colour colour) {
+  if ((colour & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
+  return static_cast<COLORREF>(colour & 0x00FFFFFFu);
+}
+
+void RegisterWindowClasses() {
+  static bool registered = false;  // window classes are per process by nature
+  if (registered) return;
+  registered = true;
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXA form{};
+  form.cbSize = sizeof form;
+  form.style = CS_DBLCLKS;
+  form.lpfnWndProc = DefWindowProcA;
+  form.hInstance = Instance();
+  form.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.hIcon = LoadIconA(Instance(), "MAINICON");
+  form.lpszClassName = kFormClass;
+  RegisterClassExA(&form);
+  RegisterPaintedClass(Instance());
+}
+
+FormWindow* FormOf(HWND window) {
+  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  char className[32] = {};
+  if (root == nullptr || GetClassNameA(root, className, sizeof className) == 0 ||
+      std::strcmp(className, kFormClass) != 0) {
+    return nullptr;
+  }
+  return reinterpret_cast<FormWindow*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
+FormWindow::FormWindow(const forms::FormSpec& spec, HWND owner)
+    : spec_(spec), style_(StyleFor(spec.border)), exStyle_(ExStyleFor(spec)) {
+  RegisterWindowClasses();
+  if (spec_.menuCount > 0) {
+    menu_ = CreateMenu();
+    for (int i = 0; i < spec_.menuCount; ++i) {
+      AppendMenuA(menu_, MF_STRING, kFirstMenuId + i, spec_.menu[i].text);
+    }
+  }
+  hwnd_ = CreateWindowExA(exStyle_, kFormClass, spec_.caption, style_, CW_USEDEFAULT,
+                          CW_USEDEFAULT, 100, 100, owner, menu_, Instance(), nullptr);
+  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::FormProc));
+  if (spec_.layered) SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
+  dpi_ = DpiOf(hwnd_);
+  CreateControls();
+  ResizeToDesign(false);
+  LayOut();
+}
+
+FormWindow::~FormWindow() {
+  if (hwnd_ != nullptr) {
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  for (ControlState& control : controls_) {
+    if (control.font) DeleteObject(control.font);
+    if (control.picture) DeleteObject(control.picture);
+  }
+  if (textBoxBrush_) DeleteObject(textBoxBrush_);
+}
+
+int FormWindow::Px(int designPixels) const { return Scale(designPixels, dpi_); }
+
+HWND FormWindow::Control(const char* name) const {
+  const int index = spec_.IndexOf(name);
+  return index < 0 ? nullptr : controls_[static_cast<std::size_t>(index)].hwnd;
+}
+
+ControlState* FormWindow::State(const char* name) {
+  const int index = spec_.IndexOf(name);
+  return index < 0 ? nullptr : &controls_[static_cast<std::size_t>(index)];
+}
+
+UINT FormWindow::MenuCommand(const char* name) const {
+  for (int i = 0; i < spec_.menuCount; ++i) {
+    if (std::strcmp(spec_.menu[i].name, name) == 0) return static_cast<UINT>(kFirstMenuId + i);
+  }
+  return 0;
+}
+
+void FormWindow::OnClick(const std::string& name, std::function<void()> handler) {
+  clicks_.emplace_back(name, std::move(handler));
+}
+
+void FormWindow::OnDoubleClick(const std::string& name, std::function<void()> handler) {
+  doubleClicks_.emplace_back(name, std::move(handler));
+}
+
+HWND FormWindow::ParentOf(const ControlState& control) const {
+  if (control.spec->parent < 0) return hwnd_;
+  return controls_[static_cast<std::size_t>(control.spec->parent)].hwnd;
+}
+
+void FormWindow::CreateControls() {
+  controls_.resize(static_cast<std::size_t>(spec_.controlCount));
+  // The generator lists holders before what they hold.
+  for (int i = 0; i < spec_.controlCount; ++i) {
+    ControlState& control = controls_[static_cast<std::size_t>(i)];
+    control.spec = &spec_.controls[i];
+    control.designWidth = control.spec->rect.width;
+    control.look.font = control.spec->font;
+    control.look.opaque = control.spec->opaque;
+    control.look.halign = control.spec->halign;
+    CreateControl(control, kFirstControlId + i);
+  }
+  OrderControls();
+}
+
+void FormWindow::CreateControl(ControlState& control, int id) {
+  const forms::ControlSpec& spec = *control.spec;
+  const ClassAndStyle kind = WindowKind(spec);
+  DWORD style = kind.style;
+  if (spec.visible) style |= WS_VISIBLE;
+  if (!spec.enabled) style |= WS_DISABLED;
+  control.hwnd = CreateWindowExA(kind.exStyle, kind.className, spec.text, style, 0, 0, 1, 1,
+                                 ParentOf(control), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 Instance(), nullptr);
+  if (std::strcmp(kind.className, kPaintedClass) == 0) {
+    SetWindowLongPtrA(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+  }
+  if (spec.kind == ControlKind::Picture && spec.picture != nullptr) {
+    control.picture = LoadPicture(spec.picture, control.pictureSize);
+  }
+  if (spec.kind == ControlKind::ProgressBar) {
+    SendMessageA(control.hwnd, PBM_SETRANGE32, 0, 100);
+  }
+  if (spec.kind == ControlKind::TextBox && spec.background != forms::kNoColour) {
+    textBoxBrush_ = CreateSolidBrush(spec.background);
+  }
+}
+
+// Tab order is z-order for windows: the first tab stop on top. Frames
+// (bevels, group boxes) go to the bottom so what lies on them stays visible.
+void FormWindow::OrderControls() {
+  std::vector<ControlState*> order;
+  for (ControlState& control : controls_) order.push_back(&control);
+  std::stable_sort(order.begin(), order.end(), [](const ControlState* a, const ControlState* b) {
+    return a->spec->tabOrder < b->spec->tabOrder;
+  });
+  HWND previous = HWND_TOP;
+  for (ControlState* control : order) {
+    if (IsFrame(*control)) continue;
+    SetWindowPos(control->hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control->hwnd;
+  }
+  for (ControlState* control : order) {
+    if (!IsFrame(*control)) continue;
+    SetWindowPos(control->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void FormWindow::ResizeToDesign(bool keepPosition) {
+  const SIZE outer = OuterSize(Px(spec_.clientWidth), Px(spec_.clientHeight), style_, exStyle_,
+                               menu_ != nullptr, dpi_);
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+  int left = 0;
+  int top = 0;
+  if (spec_.hasPosition && !keepPosition) {
+    left = spec_.left;
+    top = spec_.top;
+  } else {
+    flags |= SWP_NOMOVE;
+  }
+  SetWindowPos(hwnd_, nullptr, left, top, outer.cx, outer.cy, flags);
+}
+
+void FormWindow::LayOut() {
+  for (ControlState& control : controls_) {
+    ApplyFont(control);
+    PlaceControl(control);
+  }
+}
+
+void FormWindow::PlaceControl(ControlState& control) {
+  const forms::ControlSpec& spec = *control.spec;
+  int height = Px(spec.rect.height);
+  if (spec.kind == ControlKind::ComboBox) height += Px(kDropDownHeight);
+  MoveWindow(control.hwnd, Px(spec.rect.x), Px(spec.rect.y), Px(control.designWidth), height, TRUE);
+  if (spec.kind == ControlKind::StatusBar && spec.panelCount > 0) {
+    int edges[forms::kMaxPanels] = {};
+    int right = 0;
+    for (int i = 0; i < spec.panelCount; ++i) {
+      right += Px(spec.panelWidths[i]);
+      edges[i] = right;
+    }
+    edges[spec.panelCount - 1] = -1;  // the last panel takes what is left
+    SendMessageA(control.hwnd, SB_SETPARTS, static_cast<WPARAM>(spec.panelCount),
+                 reinterpret_cast<LPARAM>(edges));
+  }
+}
+
+void FormWindow::ApplyFont(ControlState& control) {
+  const forms::FontSpec& font = control.look.font;
+  LOGFONTA logFont{};
+  logFont.lfHeight = Px(font.height);
+  logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+  logFont.lfItalic = font.italic ? TRUE : FALSE;
+  logFont.lfCharSet = DEFAULT_CHARSET;
+  logFont.lfQuality = DEFAULT_QUALITY;
+  lstrcpynA(logFont.lfFaceName, FaceName(font.family), LF_FACESIZE);
+  HFONT created = CreateFontIndirectA(&logFont);
+  SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(created), FALSE);
+  if (control.font) DeleteObject(control.font);
+  control.font = created;
+  InvalidateRect(control.hwnd, nullptr, TRUE);
+}
+
+void FormWindow::SetDesignWidth(ControlState& control, int width) {
+  control.designWidth = width;
+  PlaceControl(control);
+}
+
+void FormWindow::Restyle(ControlState& control, bool now) {
+  InvalidateRect(control.hwnd, nullptr, TRUE);
+  if (now) UpdateWindow(control.hwnd);
+}
+
+void FormWindow::Show() {
+  if (onShow_) onShow_();
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  BringWindowToTop(hwnd_);
+}
+
+void FormWindow::SetToolBorder() {
+  if ((exStyle_ & WS_EX_TOOLWINDOW) != 0) return;
+  exStyle_ = (exStyle_ & ~WS_EX_DLGMODALFRAME) | WS_EX_TOOLWINDOW;
+  SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle_));
+  ResizeToDesign(true);
+}
+
+bool FormWindow::Dispatch(WORD id, WORD code) {
+  const char* name = nullptr;
+  const bool isMenu = id >= kFirstMenuId && id < kFirstMenuId + spec_.menuCount;
+  if (isMenu) name = spec_.menu[id - kFirstMenuId].name;
+  if (id >= kFirstControlId && id < kFirstControlId + spec_.controlCount) {
+    name = spec_.controls[id - kFirstControlId].name;
+  }
+  if (name == nullptr) return false;
+  auto& table = code == kLabelDoubleClick ? doubleClicks_ : clicks_;
+  if (code != kLabelDoubleClick && code != BN_CLICKED) return false;
+  for (auto& [handlerName, handler] : table) {
+    if (handlerName == name) {
+      handler();
+      return true;
+    }
+  }
+  return false;
+}
+
+LRESULT FormWindow::ColourStatic(HDC dc, HWND control) {
+  const int index = GetDlgCtrlID(control) - kFirstControlId;
+  if (index >= 0 && index < spec_.controlCount && textBoxBrush_ != nullptr &&
+      spec_.controls[index].kind == ControlKind::TextBox) {
+    SetBkColor(dc, spec_.controls[index].background);
+    return reinterpret_cast<LRESULT>(textBoxBrush_);
+  }
+  return DefWindowProcA(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (Dispatch(LOWORD(wParam), HIWORD(wParam))) return 0;
+      break;
+    case WM_CTLCOLORSTATIC:
+      return ColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE:
+      if (onClose_) onClose_();
+      ShowWindow(hwnd_, SW_HIDE);
+      return 0;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wParam);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FormWindow::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return form->Handle(message, wParam, lParam);
+}
+
+}  // namespace orvanel::win32

@@ -1,0 +1,197 @@
+#include "win32ui/painted_control.h"
+
+#include <string>
+
+#include "win32ui/form_window.h"
+
+namespace orvanel::win32 {
+
+namespace {
+
+ControlState* StateOf(HWND hwnd) {
+  return reinterpret_cast<ControlState*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+// The colour behind a control that does not fill its own background: its
+// holder's (a panel's), else the form's.
+COLORREF BackgroundBehind(HWND hwnd) {
+  HWND parent = GetParent(hwnd);
+  char className[32] = {};
+  if (parent != nullptr && GetClassNameA(parent, className, sizeof className) > 0 &&
+      std::string(className) == kPaintedClass) {
+    if (ControlState* holder = StateOf(parent); holder != nullptr && holder->look.opaque) {
+      return ToColorRef(holder->look.backColour);
+    }
+  }
+  return GetSysColor(COLOR_BTNFACE);
+}
+
+void Fill(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void PaintPicture(HDC dc, const RECT& area, const ControlState& state) {
+  if (state.picture == nullptr) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, state.picture);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  RECT target = area;
+  if (!state.spec->stretch) {
+    // Kept at its size, centred (scaled only by the DPI).
+    const int w = MulDiv(state.pictureSize.cx, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    const int h = MulDiv(state.pictureSize.cy, GetDeviceCaps(dc, LOGPIXELSY), 96);
+    target = RECT{(width - w) / 2, (height - h) / 2, (width - w) / 2 + w, (height - h) / 2 + h};
+  }
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  SetStretchBltMode(dc, HALFTONE);
+  AlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
+             source, 0, 0, state.pictureSize.cx, state.pictureSize.cy, blend);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+void PaintText(HDC dc, RECT area, HWND hwnd, const ControlState& state) {
+  const int length = GetWindowTextLengthA(hwnd);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  if (text.empty()) return;
+  UINT format = DT_NOPREFIX;
+  switch (state.look.halign) {
+    case forms::HAlign::Left: format |= DT_LEFT; break;
+    case forms::HAlign::Centre: format |= DT_CENTER; break;
+    case forms::HAlign::Right: format |= DT_RIGHT; break;
+  }
+  if (state.spec->wordWrap) {
+    format |= DT_WORDBREAK;
+  } else {
+    format |= DT_SINGLELINE;
+    if (state.spec->valign == forms::VAlign::Bottom) format |= DT_BOTTOM;
+    if (state.spec->valign == forms::VAlign::Centre) format |= DT_VCENTER;
+  }
+  HGDIOBJ oldFont = SelectObject(dc, state.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ToColorRef(state.look.textColour));
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
+  SelectObject(dc, oldFont);
+}
+
+// A frame with its title on the top edge; the title greys out when disabled.
+void PaintGroupBox(HDC dc, const RECT& area, HWND hwnd, const ControlState& state) {
+  HGDIOBJ oldFont = SelectObject(dc, state.font);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  RECT frame = area;
+  frame.top += metrics.tmHeight / 2;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  const std::string text = [&] {
+    std::string t(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    t.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, t.data(), static_cast<int>(t.size()))));
+    return t;
+  }();
+  if (!text.empty()) {
+    const int inset = MulDiv(8, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RECT title{area.left + inset, area.top, area.left + inset + size.cx + 4, area.top + size.cy};
+    Fill(dc, title, BackgroundBehind(hwnd));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    title.left += 2;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &title, DT_SINGLELINE | DT_NOPREFIX);
+  }
+  SelectObject(dc, oldFont);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  ControlState* state = StateOf(hwnd);
+  RECT area{};
+  GetClientRect(hwnd, &area);
+  if (state == nullptr) return;
+  Fill(dc, area, state->look.opaque ? ToColorRef(state->look.backColour) : BackgroundBehind(hwnd));
+  switch (state->spec->kind) {
+    case forms::ControlKind::Picture:
+      PaintPicture(dc, area, *state);
+      break;
+    case forms::ControlKind::Panel:
+      DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+      break;
+    case forms::ControlKind::Bevel:
+      DrawEdge(dc, &area, EDGE_ETCHED, BF_RECT);
+      break;
+    case forms::ControlKind::GroupBox:
+      PaintGroupBox(dc, area, hwnd, *state);
+      break;
+    default:
+      PaintText(dc, area, hwnd, *state);
+      break;
+  }
+}
+
+LRESULT CALLBACK PaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Paint(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills everything
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return result;
+    }
+    case WM_GETFONT: {
+      ControlState* state = StateOf(hwnd);
+      return reinterpret_cast<LRESULT>(state ? state->font : nullptr);
+    }
+    case WM_SETFONT:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;  // the font lives in the control's state
+    case WM_LBUTTONDBLCLK:
+      SendMessageA(GetParent(hwnd), WM_COMMAND,
+                   MAKEWPARAM(GetDlgCtrlID(hwnd), kLabelDoubleClick),
+                   reinterpret_cast<LPARAM>(hwnd));
+      return 0;
+    case WM_COMMAND:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      // A panel passes its buttons' messages on to the form.
+      return SendMessageA(GetParent(hwnd), message, wParam, lParam);
+    case WM_NCHITTEST: {
+      ControlState* state = StateOf(hwnd);
+      // Only the labels that take double clicks get the mouse.
+      if (state != nullptr && state->spec->kind == forms::ControlKind::Picture) {
+        return HTTRANSPARENT;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterPaintedClass(HINSTANCE instance) {
+  WNDCLASSEXA painted{};
+  painted.cbSize = sizeof painted;
+  painted.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  painted.lpfnWndProc = PaintedProc;
+  painted.hInstance = instance;
+  painted.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  painted.lpszClassName = kPaintedClass;
+  RegisterClassExA(&painted);
+}
+
+}  // namespace orvanel::win32

@@ -1,0 +1,168 @@
+#include "win32ui/win32_front.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "front/agreement_flow.h"
+#include "front/loader_window_flow.h"
+#include "front/main_window_flow.h"
+#include "front/port_dialog_flow.h"
+#include "front/upgrade_window_flow.h"
+#include "front/version_dialog_flow.h"
+#include "win32ui/views_win32.h"
+
+namespace orvanel::win32 {
+
+namespace {
+
+const forms::FormSpec& SpecOf(const char* name) {
+  const forms::FormSpec* spec = forms::FindForm(name);
+  // The form table is generated from the same .ui files this code names.
+  if (spec == nullptr) std::abort();
+  return *spec;
+}
+
+}  // namespace
+
+template <typename View, typename... Args>
+View* Win32Front::Make(Args&&... args) {
+  auto view = std::make_shared<View>(std::forward<Args>(args)...);
+  View* raw = view.get();
+  views_.push_back(std::move(view));
+  return raw;
+}
+
+Win32Front::Win32Front(FlowSetup setup, Win32Host& host) : host_(host) {
+  setup.host = &host;
+  flow_ = std::make_unique<Flow>(std::move(setup));
+  // Start-up order: the variant's front window, then TForm1 to TForm4.
+  HWND front = nullptr;
+  if (flow_->Variant() == WindowVariant::Upgrade) front = AddForm("TForm5", nullptr).Handle();
+  if (flow_->Variant() == WindowVariant::Loader) front = AddForm("TForm6", nullptr).Handle();
+  FormWindow& main = AddForm("TForm1", nullptr);
+  if (front == nullptr) front = main.Handle();
+  AddForm("TForm2", front);
+  AddForm("TForm3", front);
+  AddForm("TForm4", front);
+  host_.SetBoxOwner(front);
+  flow_->CreateForms(BuildViews());
+  Route();
+}
+
+Win32Front::~Win32Front() {
+  flow_.reset();  // its forms refer to the views and windows below
+  views_.clear();
+  forms_.clear();
+}
+
+FormWindow& Win32Front::AddForm(const char* name, HWND owner) {
+  forms_.push_back(std::make_unique<FormWindow>(SpecOf(name), owner));
+  return *forms_.back();
+}
+
+FormWindow* Win32Front::Form(const char* name) const {
+  for (const auto& form : forms_) {
+    if (std::strcmp(form->Spec().name, name) == 0) return form.get();
+  }
+  return nullptr;
+}
+
+FormWindow* Win32Front::Front() const {
+  if (FormWindow* loader = Form("TForm6")) return loader;
+  if (FormWindow* upgrade = Form("TForm5")) return upgrade;
+  return Form("TForm1");
+}
+
+FormViews Win32Front::BuildViews() {
+  FormViews v;
+  FormWindow& f1 = *Form("TForm1");
+  v.main = {Make<Win32Window>(f1),           Make<Win32Button>(f1, "Button1"),
+            Make<Win32Button>(f1, "Button2"), Make<Win32MenuItem>(f1, "S1"),
+            Make<Win32Label>(f1, "Label1"),   Make<Win32Label>(f1, "Label2"),
+            Make<Win32Label>(f1, "Label3"),   Make<Win32Label>(f1, "Label4"),
+            Make<Win32Control>(f1, "Image1"), Make<Win32Control>(f1, "Image2"),
+            Make<Win32ProgressBar>(f1, "ProgressBar1"), Make<Win32StatusBar>(f1, "StatusBar1")};
+  FormWindow& f2 = *Form("TForm2");
+  v.agreement = {Make<Win32Window>(f2),          Make<Win32Label>(f2, "Label1"),
+                 Make<Win32Label>(f2, "Label2"), Make<Win32Label>(f2, "GroupBox1"),
+                 Make<Win32TextBox>(f2, "RichEdit1"), Make<Win32Button>(f2, "CheckBox1"),
+                 Make<Win32Button>(f2, "Button1"),    Make<Win32Button>(f2, "Button2")};
+  FormWindow& f3 = *Form("TForm3");
+  v.portDialog = {Make<Win32Window>(f3), Make<Win32Combo>(f3, "ComboBox1"),
+                  Make<Win32Combo>(f3, "ComboBox2")};
+  FormWindow& f4 = *Form("TForm4");
+  v.versionDialog = {Make<Win32Window>(f4), Make<Win32List>(f4, "ListBox1")};
+  if (FormWindow* f5 = Form("TForm5")) {
+    v.upgrade = {Make<Win32Window>(*f5),
+                 Make<Win32Button>(*f5, "Button1"),
+                 Make<Win32Button>(*f5, "Button2"),
+                 Make<Win32Label>(*f5, "Panel1"),
+                 Make<Win32ProgressBar>(*f5, "ProgressBar1"),
+                 Make<Win32ProgressBar>(*f5, "ProgressBar2"),
+                 Make<Win32StatusBar>(*f5, "StatusBar1")};
+  }
+  if (FormWindow* f6 = Form("TForm6")) {
+    v.loader = {Make<Win32Window>(*f6),          Make<Win32Button>(*f6, "Button1"),
+                Make<Win32Button>(*f6, "Button2"), Make<Win32Label>(*f6, "Label1"),
+                Make<Win32Label>(*f6, "Label5"),  Make<Win32Label>(*f6, "Label6"),
+                Make<Win32Label>(*f6, "Label7"),  Make<Win32Control>(*f6, "Image1"),
+                Make<Win32ProgressBar>(*f6, "ProgressBar1"),
+                Make<Win32StatusBar>(*f6, "StatusBar1")};
+  }
+  return v;
+}
+
+// Every action goes to its form's handler and nothing else; a form the
+// variant does not create has a null flow and gets no handlers.
+void Win32Front::Route() {
+  Flow& flow = *flow_;
+  if (MainWindowFlow* form = flow.Form1) {
+    FormWindow& w = *Form("TForm1");
+    w.OnClick("Button1", [form] { form->Button1Click(); });
+    w.OnClick("Button2", [form] { form->Button2Click(); });
+    w.OnClick("S1", [form] { form->S1Click(); });
+    w.OnDoubleClick("Label1", [form] { form->Label1DblClick(); });
+    w.OnClose([form] { form->FormClose(); });
+  }
+  if (AgreementFlow* form = flow.Form2) {
+    FormWindow& w = *Form("TForm2");
+    w.OnClick("CheckBox1", [form] { form->CheckBox1Click(); });
+    w.OnClick("Button1", [form] { form->Button1Click(); });
+    w.OnClick("Button2", [form] { form->Button2Click(); });
+    w.OnClose([form] { form->FormClose(); });
+  }
+  if (PortDialogFlow* form = flow.Form3) {
+    FormWindow& w = *Form("TForm3");
+    w.OnShow([form] { form->FormShow(); });
+    w.OnClick("Button1", [form] { form->Button1Click(); });
+    w.OnClick("Button2", [form] { form->Button2Click(); });
+  }
+  if (VersionDialogFlow* form = flow.Form4) {
+    FormWindow& w = *Form("TForm4");
+    w.OnShow([form] { form->FormShow(); });
+    w.OnClick("Button1", [form] { form->Button1Click(); });
+  }
+  if (UpgradeWindowFlow* form = flow.Form5) {
+    FormWindow& w = *Form("TForm5");
+    w.OnClick("Button1", [form] { form->Button1Click(); });
+    w.OnClick("Button2", [form] { form->Button2Click(); });
+    w.OnClick("SerialPort1", [form] { form->SerialPort1Click(); });
+    w.OnClose([form] { form->FormClose(); });
+  }
+  if (LoaderWindowFlow* form = flow.Form6) {
+    FormWindow& w = *Form("TForm6");
+    w.OnClick("Button1", [form] { form->Button1Click(); });
+    w.OnClick("Button2", [form] { form->Button2Click(); });
+    w.OnClick("ChangePort1", [form] { form->ChangePort1Click(); });
+    w.OnClose([form] { form->FormClose(); });
+  }
+}
+
+void Win32Front::Run() {
+  FormWindow* front = Front();
+  ShowWindow(front->Handle(), SW_SHOW);
+  SetForegroundWindow(front->Handle());
+  host_.RunLoop();
+}
+
+}  // namespace orvanel::win32

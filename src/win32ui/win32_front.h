@@ -1,0 +1,47 @@
+// The Win32 front end: the forms built from their specs, views over their
+// controls, the flow that runs behind them, and every user action routed to
+// the form's handler.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "front/flow.h"
+#include "win32ui/form_window.h"
+#include "win32ui/win32_host.h"
+
+namespace orvanel::win32 {
+
+class Win32Front {
+ public:
+  // setup.host is set to `host`. Creates every form of the variant hidden and
+  // runs their creation steps.
+  Win32Front(FlowSetup setup, Win32Host& host);
+  ~Win32Front();
+  Win32Front(const Win32Front&) = delete;
+  Win32Front& operator=(const Win32Front&) = delete;
+
+  Flow& GetFlow() { return *flow_; }
+  // A created form by its name ("TForm1" ...); nullptr when the variant has none.
+  FormWindow* Form(const char* name) const;
+  // Form6 if created, else Form5, else Form1.
+  FormWindow* Front() const;
+  const std::string& StartupError() const { return flow_->StartupError(); }
+
+  // Shows the front window and runs the message loop until it closes.
+  void Run();
+
+ private:
+  FormWindow& AddForm(const char* name, HWND owner);
+  FormViews BuildViews();
+  void Route();
+  template <typename View, typename... Args>
+  View* Make(Args&&... args);
+
+  Win32Host& host_;
+  std::vector<std::unique_ptr<FormWindow>> forms_;
+  std::vector<std::shared_ptr<void>> views_;
+  std::unique_ptr<Flow> flow_;
+};
+
+}  // namespace orvanel::win32

@@ -1,0 +1,146 @@
+// Whole runs from the Win32 windows (success, Stop mid-run with a second
+// start ignored, a checksum error, closing mid-run) against the simulated
+// device, which scripts/windows-tests starts on ptys that Wine maps as COM ports:
+//   ORVANEL_DEVICE_COM            a device that programs well
+//   ORVANEL_REFUSING_COM_<VARIANT> a device that refuses one frame five times
+// The port is read from and written back to the variant's registry key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/settings_store.h"
+#include "win32ui_support.h"
+
+namespace orvanel::win32::test {
+namespace {
+
+// "COM10" -> 9; -1 when the variable is missing.
+int PortIndexFromEnv(const std::string& variable) {
+  const char* value = std::getenv(variable.c_str());
+  if (value == nullptr || std::strncmp(value, "COM", 3) != 0) return -1;
+  return std::atoi(value + 3) - 1;
+}
+
+struct VariantCase {
+  const char* name;
+  const char* identity;
+  int variantIndex;
+  const char* front;
+  const char* outcomeLabel;  // nullptr: the status bar's panel 1
+  const char* success;
+};
+
+const VariantCase kVariants[] = {
+    {"UPDATER", kUpdaterIdentity, 0, "TForm1", "Label2", " Program Ok "},
+    {"LOADER", kLoaderIdentity, 2, "TForm6", "Label1", "Successfully updated"},
+    {"UPGRADE", kUpgradeIdentity, 1, "TForm5", nullptr, "Program OK"},
+};
+
+// What the timer does from inside a run: press the stop button once the
+// programming is under way, then try to start a second run.
+struct StopPlan {
+  FormWindow* form = nullptr;
+  bool closeInstead = false;  // the close box instead of the stop button
+  bool pressed = false;
+  bool startShownAtOnce = false;
+  int ticks = 0;
+  int highest = 0;
+};
+StopPlan* activePlan = nullptr;  // the timer procedure takes no context
+
+void CALLBACK StopWhenProgramming(HWND, UINT, UINT_PTR, DWORD) {
+  StopPlan& plan = *activePlan;
+  if (plan.pressed) return;
+  ++plan.ticks;
+  const int position = static_cast<int>(SendMessageA(plan.form->Control("ProgressBar1"), PBM_GETPOS, 0, 0));
+  if (position > plan.highest) plan.highest = position;
+  if (position < 3) return;
+  plan.pressed = true;
+  if (plan.closeInstead) {
+    SendMessageA(plan.form->Handle(), WM_CLOSE, 0, 0);
+    return;
+  }
+  Click(*plan.form, "Button2");
+  plan.startShownAtOnce = Visible(*plan.form, "Button1") && Enabled(*plan.form, "Button1");
+  Click(*plan.form, "Button1");  // the run has not returned: must be ignored
+}
+
+class DeviceRun : public ::testing::TestWithParam<VariantCase> {
+ protected:
+  void SetUp() override {
+    good_ = PortIndexFromEnv("ORVANEL_DEVICE_COM");
+    refusing_ = PortIndexFromEnv(std::string("ORVANEL_REFUSING_COM_") + GetParam().name);
+    if (good_ < 0 || refusing_ < 0) GTEST_SKIP() << "no simulated devices (scripts/windows-tests)";
+    saved_ = ReadSetting(kPortSettingName, GetParam().variantIndex);
+  }
+  void TearDown() override {
+    if (good_ >= 0 && refusing_ >= 0) {
+      WriteSetting(kPortSettingName, saved_, GetParam().variantIndex);
+    }
+  }
+  std::string Outcome(FormWindow& form) {
+    return GetParam().outcomeLabel ? Text(form, GetParam().outcomeLabel) : Panel(form, 1);
+  }
+
+  int good_ = -1;
+  int refusing_ = -1;
+  std::string saved_;
+};
+
+TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
+  const VariantCase& v = GetParam();
+  // Stored the way a hand edit might leave it: the number still counts.
+  WriteSetting(kPortSettingName, " " + std::to_string(good_) + "x", v.variantIndex);
+  FlowSetup setup;
+  setup.identity = std::optional<std::string>(v.identity);
+  setup.notifierPort = 0;
+  FrontRig rig(std::move(setup));
+  FormWindow& form = rig.Form(v.front);
+  ShowWindow(form.Handle(), SW_SHOWNA);
+  Flow& flow = rig.GetFlow();
+  ASSERT_EQ(flow.protocol.SelectedPort, good_);
+
+  Click(form, "Button1");
+  EXPECT_EQ(Outcome(form), v.success);
+  EXPECT_TRUE(Visible(form, "Button1") && Enabled(form, "Button1"));
+
+  StopPlan plan;
+  plan.form = &form;
+  activePlan = &plan;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, StopWhenProgramming);
+  Click(form, "Button1");
+  KillTimer(nullptr, timer);
+  activePlan = nullptr;
+  EXPECT_TRUE(plan.pressed) << plan.ticks << " timer calls, progress up to " << plan.highest;
+  EXPECT_EQ(Outcome(form), " User Abort !! ");
+  if (std::string(v.front) != "TForm1") {
+    EXPECT_TRUE(plan.startShownAtOnce) << "Abort and STOP give the start button back at once";
+  }
+
+  flow.protocol.SelectedPort = static_cast<std::int16_t>(refusing_);
+  Click(form, "Button1");
+  EXPECT_EQ(Outcome(form), " CHK Error !! ");
+
+  // Closing the window mid-run stops the run before the port is stored.
+  flow.protocol.SelectedPort = static_cast<std::int16_t>(good_);
+  StopPlan closing;
+  closing.form = &form;
+  closing.closeInstead = true;
+  activePlan = &closing;
+  const UINT_PTR closeTimer = SetTimer(nullptr, 0, 10, StopWhenProgramming);
+  Click(form, "Button1");
+  KillTimer(nullptr, closeTimer);
+  activePlan = nullptr;
+  EXPECT_TRUE(closing.pressed);
+  EXPECT_EQ(Outcome(form), " User Abort !! ");
+  EXPECT_TRUE(rig.Host().QuitRequested());
+  EXPECT_FALSE(IsWindowVisible(form.Handle()));
+  EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(good_));
+  EXPECT_TRUE(rig.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DeviceRun, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvanel::win32::test
