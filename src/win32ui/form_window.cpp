@@ -41,10 +41,10 @@ DWORD StyleFor(BorderStyle border) {
   return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 }
 
-DWORD ExStyleFor(const forms::FormSpec& spec) {
+DWORD ExStyleFor(const forms::FormDesign& design) {
   DWORD ex = 0;
-  if (spec.border == BorderStyle::Dialog) ex |= WS_EX_DLGMODALFRAME;
-  if (spec.layered) ex |= WS_EX_LAYERED;
+  if (design.border == BorderStyle::Dialog) ex |= WS_EX_DLGMODALFRAME;
+  if (design.layered) ex |= WS_EX_LAYERED;
   return ex;
 }
 
@@ -54,9 +54,9 @@ struct ClassAndStyle {
   DWORD exStyle;
 };
 
-ClassAndStyle WindowKind(const forms::ControlSpec& spec) {
+ClassAndStyle WindowKind(const forms::ControlDesign& design) {
   const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
-  switch (spec.kind) {
+  switch (design.kind) {
     case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case ControlKind::ComboBox:
@@ -70,7 +70,7 @@ ClassAndStyle WindowKind(const forms::ControlSpec& spec) {
                   ES_AUTOVSCROLL | ES_AUTOHSCROLL,
               WS_EX_CLIENTEDGE};
     case ControlKind::ProgressBar:
-      return {PROGRESS_CLASSA, child | (spec.smooth ? PBS_SMOOTH : 0), 0};
+      return {PROGRESS_CLASSA, child | (design.smooth ? PBS_SMOOTH : 0), 0};
     case ControlKind::StatusBar:
       return {STATUSCLASSNAMEA, child | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
     case ControlKind::Panel:
@@ -85,7 +85,7 @@ ClassAndStyle WindowKind(const forms::ControlSpec& spec) {
 }
 
 bool IsFrame(const ControlState& control) {
-  return control.spec->kind == ControlKind::GroupBox || control.spec->kind == ControlKind::Bevel;
+  return control.design->kind == ControlKind::GroupBox || control.design->kind == ControlKind::Bevel;
 }
 
 HBITMAP LoadPicture(const char* name, SIZE& size) {
@@ -138,20 +138,20 @@ FormWindow* FormOf(HWND window) {
   return reinterpret_cast<FormWindow*>(GetWindowLongPtrA(root, GWLP_USERDATA));
 }
 
-FormWindow::FormWindow(const forms::FormSpec& spec, HWND owner)
-    : spec_(spec), style_(StyleFor(spec.border)), exStyle_(ExStyleFor(spec)) {
+FormWindow::FormWindow(const forms::FormDesign& design, HWND owner)
+    : design_(design), style_(StyleFor(design.border)), exStyle_(ExStyleFor(design)) {
   RegisterWindowClasses();
-  if (spec_.menuCount > 0) {
+  if (design_.menuCount > 0) {
     menu_ = CreateMenu();
-    for (int i = 0; i < spec_.menuCount; ++i) {
-      AppendMenuA(menu_, MF_STRING, kFirstMenuId + i, spec_.menu[i].text);
+    for (int i = 0; i < design_.menuCount; ++i) {
+      AppendMenuA(menu_, MF_STRING, kFirstMenuId + i, design_.menu[i].text);
     }
   }
-  hwnd_ = CreateWindowExA(exStyle_, kFormClass, spec_.caption, style_, CW_USEDEFAULT,
+  hwnd_ = CreateWindowExA(exStyle_, kFormClass, design_.caption, style_, CW_USEDEFAULT,
                           CW_USEDEFAULT, 100, 100, owner, menu_, Instance(), nullptr);
   SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::FormProc));
-  if (spec_.layered) SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
+  if (design_.layered) SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
   dpi_ = DpiOf(hwnd_);
   CreateControls();
   ResizeToDesign(false);
@@ -173,18 +173,18 @@ FormWindow::~FormWindow() {
 int FormWindow::Px(int designPixels) const { return Scale(designPixels, dpi_); }
 
 HWND FormWindow::Control(const char* name) const {
-  const int index = spec_.IndexOf(name);
+  const int index = design_.IndexOf(name);
   return index < 0 ? nullptr : controls_[static_cast<std::size_t>(index)].hwnd;
 }
 
 ControlState* FormWindow::State(const char* name) {
-  const int index = spec_.IndexOf(name);
+  const int index = design_.IndexOf(name);
   return index < 0 ? nullptr : &controls_[static_cast<std::size_t>(index)];
 }
 
 UINT FormWindow::MenuCommand(const char* name) const {
-  for (int i = 0; i < spec_.menuCount; ++i) {
-    if (std::strcmp(spec_.menu[i].name, name) == 0) return static_cast<UINT>(kFirstMenuId + i);
+  for (int i = 0; i < design_.menuCount; ++i) {
+    if (std::strcmp(design_.menu[i].name, name) == 0) return static_cast<UINT>(kFirstMenuId + i);
   }
   return 0;
 }
@@ -198,45 +198,45 @@ void FormWindow::OnDoubleClick(const std::string& name, std::function<void()> ha
 }
 
 HWND FormWindow::ParentOf(const ControlState& control) const {
-  if (control.spec->parent < 0) return hwnd_;
-  return controls_[static_cast<std::size_t>(control.spec->parent)].hwnd;
+  if (control.design->parent < 0) return hwnd_;
+  return controls_[static_cast<std::size_t>(control.design->parent)].hwnd;
 }
 
 void FormWindow::CreateControls() {
-  controls_.resize(static_cast<std::size_t>(spec_.controlCount));
+  controls_.resize(static_cast<std::size_t>(design_.controlCount));
   // The generator lists holders before what they hold.
-  for (int i = 0; i < spec_.controlCount; ++i) {
+  for (int i = 0; i < design_.controlCount; ++i) {
     ControlState& control = controls_[static_cast<std::size_t>(i)];
-    control.spec = &spec_.controls[i];
-    control.designWidth = control.spec->rect.width;
-    control.look.font = control.spec->font;
-    control.look.opaque = control.spec->opaque;
-    control.look.halign = control.spec->halign;
+    control.design = &design_.controls[i];
+    control.designWidth = control.design->rect.width;
+    control.look.font = control.design->font;
+    control.look.opaque = control.design->opaque;
+    control.look.halign = control.design->halign;
     CreateControl(control, kFirstControlId + i);
   }
   OrderControls();
 }
 
 void FormWindow::CreateControl(ControlState& control, int id) {
-  const forms::ControlSpec& spec = *control.spec;
-  const ClassAndStyle kind = WindowKind(spec);
+  const forms::ControlDesign& design = *control.design;
+  const ClassAndStyle kind = WindowKind(design);
   DWORD style = kind.style;
-  if (spec.visible) style |= WS_VISIBLE;
-  if (!spec.enabled) style |= WS_DISABLED;
-  control.hwnd = CreateWindowExA(kind.exStyle, kind.className, spec.text, style, 0, 0, 1, 1,
+  if (design.visible) style |= WS_VISIBLE;
+  if (!design.enabled) style |= WS_DISABLED;
+  control.hwnd = CreateWindowExA(kind.exStyle, kind.className, design.text, style, 0, 0, 1, 1,
                                  ParentOf(control), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  Instance(), nullptr);
   if (std::strcmp(kind.className, kPaintedClass) == 0) {
     SetWindowLongPtrA(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
   }
-  if (spec.kind == ControlKind::Picture && spec.picture != nullptr) {
-    control.picture = LoadPicture(spec.picture, control.pictureSize);
+  if (design.kind == ControlKind::Picture && design.picture != nullptr) {
+    control.picture = LoadPicture(design.picture, control.pictureSize);
   }
-  if (spec.kind == ControlKind::ProgressBar) {
+  if (design.kind == ControlKind::ProgressBar) {
     SendMessageA(control.hwnd, PBM_SETRANGE32, 0, 100);
   }
-  if (spec.kind == ControlKind::TextBox && spec.background != forms::kNoColour) {
-    textBoxBrush_ = CreateSolidBrush(spec.background);
+  if (design.kind == ControlKind::TextBox && design.background != forms::kNoColour) {
+    textBoxBrush_ = CreateSolidBrush(design.background);
   }
 }
 
@@ -246,7 +246,7 @@ void FormWindow::OrderControls() {
   std::vector<ControlState*> order;
   for (ControlState& control : controls_) order.push_back(&control);
   std::stable_sort(order.begin(), order.end(), [](const ControlState* a, const ControlState* b) {
-    return a->spec->tabOrder < b->spec->tabOrder;
+    return a->design->tabOrder < b->design->tabOrder;
   });
   HWND previous = HWND_TOP;
   for (ControlState* control : order) {
@@ -261,14 +261,14 @@ void FormWindow::OrderControls() {
 }
 
 void FormWindow::ResizeToDesign(bool keepPosition) {
-  const SIZE outer = OuterSize(Px(spec_.clientWidth), Px(spec_.clientHeight), style_, exStyle_,
+  const SIZE outer = OuterSize(Px(design_.clientWidth), Px(design_.clientHeight), style_, exStyle_,
                                menu_ != nullptr, dpi_);
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
   int left = 0;
   int top = 0;
-  if (spec_.hasPosition && !keepPosition) {
-    left = spec_.left;
-    top = spec_.top;
+  if (design_.hasPosition && !keepPosition) {
+    left = design_.left;
+    top = design_.top;
   } else {
     flags |= SWP_NOMOVE;
   }
@@ -283,25 +283,25 @@ void FormWindow::LayOut() {
 }
 
 void FormWindow::PlaceControl(ControlState& control) {
-  const forms::ControlSpec& spec = *control.spec;
-  int height = Px(spec.rect.height);
-  if (spec.kind == ControlKind::ComboBox) height += Px(kDropDownHeight);
-  MoveWindow(control.hwnd, Px(spec.rect.x), Px(spec.rect.y), Px(control.designWidth), height, TRUE);
-  if (spec.kind == ControlKind::StatusBar && spec.panelCount > 0) {
+  const forms::ControlDesign& design = *control.design;
+  int height = Px(design.rect.height);
+  if (design.kind == ControlKind::ComboBox) height += Px(kDropDownHeight);
+  MoveWindow(control.hwnd, Px(design.rect.x), Px(design.rect.y), Px(control.designWidth), height, TRUE);
+  if (design.kind == ControlKind::StatusBar && design.panelCount > 0) {
     int edges[forms::kMaxPanels] = {};
     int right = 0;
-    for (int i = 0; i < spec.panelCount; ++i) {
-      right += Px(spec.panelWidths[i]);
+    for (int i = 0; i < design.panelCount; ++i) {
+      right += Px(design.panelWidths[i]);
       edges[i] = right;
     }
-    edges[spec.panelCount - 1] = -1;  // the last panel takes what is left
-    SendMessageA(control.hwnd, SB_SETPARTS, static_cast<WPARAM>(spec.panelCount),
+    edges[design.panelCount - 1] = -1;  // the last panel takes what is left
+    SendMessageA(control.hwnd, SB_SETPARTS, static_cast<WPARAM>(design.panelCount),
                  reinterpret_cast<LPARAM>(edges));
   }
 }
 
 void FormWindow::ApplyFont(ControlState& control) {
-  const forms::FontSpec& font = control.look.font;
+  const forms::FontDesign& font = control.look.font;
   LOGFONTA logFont{};
   logFont.lfHeight = Px(font.height);
   logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
@@ -342,10 +342,10 @@ void FormWindow::SetToolBorder() {
 
 bool FormWindow::Dispatch(WORD id, WORD code) {
   const char* name = nullptr;
-  const bool isMenu = id >= kFirstMenuId && id < kFirstMenuId + spec_.menuCount;
-  if (isMenu) name = spec_.menu[id - kFirstMenuId].name;
-  if (id >= kFirstControlId && id < kFirstControlId + spec_.controlCount) {
-    name = spec_.controls[id - kFirstControlId].name;
+  const bool isMenu = id >= kFirstMenuId && id < kFirstMenuId + design_.menuCount;
+  if (isMenu) name = design_.menu[id - kFirstMenuId].name;
+  if (id >= kFirstControlId && id < kFirstControlId + design_.controlCount) {
+    name = design_.controls[id - kFirstControlId].name;
   }
   if (name == nullptr) return false;
   auto& table = code == kLabelDoubleClick ? doubleClicks_ : clicks_;
@@ -361,9 +361,9 @@ bool FormWindow::Dispatch(WORD id, WORD code) {
 
 LRESULT FormWindow::ColourStatic(HDC dc, HWND control) {
   const int index = GetDlgCtrlID(control) - kFirstControlId;
-  if (index >= 0 && index < spec_.controlCount && textBoxBrush_ != nullptr &&
-      spec_.controls[index].kind == ControlKind::TextBox) {
-    SetBkColor(dc, spec_.controls[index].background);
+  if (index >= 0 && index < design_.controlCount && textBoxBrush_ != nullptr &&
+      design_.controls[index].kind == ControlKind::TextBox) {
+    SetBkColor(dc, design_.controls[index].background);
     return reinterpret_cast<LRESULT>(textBoxBrush_);
   }
   return DefWindowProcA(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),

@@ -1,5 +1,5 @@
 // One designed form as a Win32 window: the top-level window and its
-// controls, built from the form's FormSpec (generated from its .ui file),
+// controls, built from the form's FormDesign (generated from its .ui file),
 // laid out at the monitor's DPI, with the looks the views change (label
 // colours, fonts, alignment) kept per control. Events reach the handlers
 // registered by control name.
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_spec.h"
+#include "forms/form_design.h"
 #include "protocol/presenter.h"
 #include "win32ui/dpi.h"
 
@@ -20,7 +20,7 @@ namespace orvanel::win32 {
 // What a label, panel or picture shows; kept here so a repaint and a DPI
 // change find it.
 struct ControlLook {
-  forms::FontSpec font{};      // the design family; height, bold, italic as last set
+  forms::FontDesign font{};      // the design family; height, bold, italic as last set
   Colour textColour = clBlack;
   Colour backColour = clBtnFace;
   bool opaque = false;
@@ -28,9 +28,9 @@ struct ControlLook {
 };
 
 struct ControlState {
-  const forms::ControlSpec* spec = nullptr;
+  const forms::ControlDesign* design = nullptr;
   HWND hwnd = nullptr;
-  int designWidth = 0;  // the spec's, unless a view narrowed it
+  int designWidth = 0;  // the design's, unless a view narrowed it
   ControlLook look;
   HFONT font = nullptr;  // owned
   HBITMAP picture = nullptr;  // owned
@@ -40,12 +40,12 @@ struct ControlState {
 class FormWindow {
  public:
   // Creates the window and its controls, hidden.
-  FormWindow(const forms::FormSpec& spec, HWND owner);
+  FormWindow(const forms::FormDesign& design, HWND owner);
   ~FormWindow();
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
 
-  const forms::FormSpec& Spec() const { return spec_; }
+  const forms::FormDesign& Design() const { return design_; }
   HWND Handle() const { return hwnd_; }
   // The control with this designer name (menu items are no windows): nullptr when absent.
   HWND Control(const char* name) const;
@@ -87,7 +87,7 @@ class FormWindow {
   HWND ParentOf(const ControlState& control) const;
   LRESULT ColourStatic(HDC dc, HWND control);
 
-  const forms::FormSpec& spec_;
+  const forms::FormDesign& design_;
   HWND hwnd_ = nullptr;
   HMENU menu_ = nullptr;
   DWORD style_ = 0;

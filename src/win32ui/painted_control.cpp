@@ -39,7 +39,7 @@ void PaintPicture(HDC dc, const RECT& area, const ControlState& state) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   RECT target = area;
-  if (!state.spec->stretch) {
+  if (!state.design->stretch) {
     // Kept at its size, centred (scaled only by the DPI).
     const int w = MulDiv(state.pictureSize.cx, GetDeviceCaps(dc, LOGPIXELSX), 96);
     const int h = MulDiv(state.pictureSize.cy, GetDeviceCaps(dc, LOGPIXELSY), 96);
@@ -65,12 +65,12 @@ void PaintText(HDC dc, RECT area, HWND hwnd, const ControlState& state) {
     case forms::HAlign::Centre: format |= DT_CENTER; break;
     case forms::HAlign::Right: format |= DT_RIGHT; break;
   }
-  if (state.spec->wordWrap) {
+  if (state.design->wordWrap) {
     format |= DT_WORDBREAK;
   } else {
     format |= DT_SINGLELINE;
-    if (state.spec->valign == forms::VAlign::Bottom) format |= DT_BOTTOM;
-    if (state.spec->valign == forms::VAlign::Centre) format |= DT_VCENTER;
+    if (state.design->valign == forms::VAlign::Bottom) format |= DT_BOTTOM;
+    if (state.design->valign == forms::VAlign::Centre) format |= DT_VCENTER;
   }
   HGDIOBJ oldFont = SelectObject(dc, state.font);
   SetBkMode(dc, TRANSPARENT);
@@ -112,7 +112,7 @@ void Paint(HWND hwnd, HDC dc) {
   GetClientRect(hwnd, &area);
   if (state == nullptr) return;
   Fill(dc, area, state->look.opaque ? ToColorRef(state->look.backColour) : BackgroundBehind(hwnd));
-  switch (state->spec->kind) {
+  switch (state->design->kind) {
     case forms::ControlKind::Picture:
       PaintPicture(dc, area, *state);
       break;
@@ -170,7 +170,7 @@ LRESULT CALLBACK PaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCHITTEST: {
       ControlState* state = StateOf(hwnd);
       // Only the labels that take double clicks get the mouse.
-      if (state != nullptr && state->spec->kind == forms::ControlKind::Picture) {
+      if (state != nullptr && state->design->kind == forms::ControlKind::Picture) {
         return HTTRANSPARENT;
       }
       break;

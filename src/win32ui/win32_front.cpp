@@ -15,11 +15,11 @@ namespace orvanel::win32 {
 
 namespace {
 
-const forms::FormSpec& SpecOf(const char* name) {
-  const forms::FormSpec* spec = forms::FindForm(name);
+const forms::FormDesign& DesignOf(const char* name) {
+  const forms::FormDesign* design = forms::FindForm(name);
   // The form table is generated from the same .ui files this code names.
-  if (spec == nullptr) std::abort();
-  return *spec;
+  if (design == nullptr) std::abort();
+  return *design;
 }
 
 }  // namespace
@@ -56,13 +56,13 @@ Win32Front::~Win32Front() {
 }
 
 FormWindow& Win32Front::AddForm(const char* name, HWND owner) {
-  forms_.push_back(std::make_unique<FormWindow>(SpecOf(name), owner));
+  forms_.push_back(std::make_unique<FormWindow>(DesignOf(name), owner));
   return *forms_.back();
 }
 
 FormWindow* Win32Front::Form(const char* name) const {
   for (const auto& form : forms_) {
-    if (std::strcmp(form->Spec().name, name) == 0) return form.get();
+    if (std::strcmp(form->Design().name, name) == 0) return form.get();
   }
   return nullptr;
 }

@@ -1,4 +1,4 @@
-// The Win32 front end: the forms built from their specs, views over their
+// The Win32 front end: the forms built from their designs, views over their
 // controls, the flow that runs behind them, and every user action routed to
 // the form's handler.
 #pragma once

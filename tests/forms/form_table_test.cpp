@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "forms/form_spec.h"
+#include "forms/form_design.h"
 
 namespace orvanel::forms {
 namespace {
@@ -43,9 +43,9 @@ TEST(FormTable, ControlsKeepTheirDesignerNamesAndGeometry) {
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(std::string(c.form) + "." + c.control);
-    const FormSpec* form = FindForm(c.form);
+    const FormDesign* form = FindForm(c.form);
     ASSERT_NE(form, nullptr);
-    const ControlSpec* control = form->Find(c.control);
+    const ControlDesign* control = form->Find(c.control);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->kind, c.kind);
     EXPECT_EQ(control->rect.x, c.rect.x);
@@ -78,7 +78,7 @@ TEST(FormTable, FormsCarryClientSizePositionBorderAndMenu) {
   ASSERT_EQ(FormCount(), std::size(cases));
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const FormSpec* form = FindForm(c.name);
+    const FormDesign* form = FindForm(c.name);
     ASSERT_NE(form, nullptr);
     EXPECT_STREQ(form->caption, c.caption);
     EXPECT_EQ(form->clientWidth, c.width);
@@ -95,36 +95,36 @@ TEST(FormTable, FormsCarryClientSizePositionBorderAndMenu) {
 }
 
 TEST(FormTable, FontsAreLogfontHeightsInheritedFromTheForm) {
-  const FormSpec& main = *FindForm("TForm1");
+  const FormDesign& main = *FindForm("TForm1");
   EXPECT_STREQ(main.Find("Label1")->font.family, "Times");
   EXPECT_EQ(main.Find("Label1")->font.height, -40);
   EXPECT_TRUE(main.Find("Label1")->font.bold);
   EXPECT_EQ(main.Find("Button1")->font.height, -11);  // the form's
-  const FormSpec& loader = *FindForm("TForm6");
+  const FormDesign& loader = *FindForm("TForm6");
   EXPECT_STREQ(loader.Find("Label6")->font.family, "Tahoma");
   EXPECT_EQ(loader.Find("Label6")->font.height, 25);  // a cell height
   EXPECT_EQ(loader.Find("Label2")->halign, HAlign::Right);
   EXPECT_EQ(loader.Find("Label2")->valign, VAlign::Bottom);
-  const ControlSpec& start = *FindForm("TForm5")->Find("Button1");
+  const ControlDesign& start = *FindForm("TForm5")->Find("Button1");
   EXPECT_EQ(start.font.height, -33);
   EXPECT_TRUE(start.font.bold);
   EXPECT_EQ(start.parent, FindForm("TForm5")->IndexOf("Panel1"));
 }
 
 TEST(FormTable, StatusPanelsSmoothBarsColoursAndTabOrder) {
-  const ControlSpec& bar = *FindForm("TForm1")->Find("StatusBar1");
+  const ControlDesign& bar = *FindForm("TForm1")->Find("StatusBar1");
   ASSERT_EQ(bar.panelCount, 4);
   EXPECT_EQ(bar.panelWidths[1], 130);
   EXPECT_EQ(FindForm("TForm5")->Find("StatusBar1")->panelCount, 5);
   EXPECT_TRUE(FindForm("TForm6")->Find("ProgressBar1")->smooth);
   EXPECT_FALSE(FindForm("TForm1")->Find("ProgressBar1")->smooth);
   EXPECT_EQ(FindForm("TForm2")->Find("RichEdit1")->background, 0x00F2E4D7u);
-  const FormSpec& setup = *FindForm("TForm3");
+  const FormDesign& setup = *FindForm("TForm3");
   EXPECT_EQ(setup.Find("Button1")->tabOrder, 0);
   EXPECT_EQ(setup.Find("Button2")->tabOrder, 1);
   EXPECT_EQ(setup.Find("ComboBox1")->tabOrder, 2);
   for (std::size_t f = 0; f < FormCount(); ++f) {
-    const FormSpec& form = AllForms()[f];
+    const FormDesign& form = AllForms()[f];
     std::set<int> orders;
     for (int i = 0; i < form.controlCount; ++i) orders.insert(form.controls[i].tabOrder);
     EXPECT_EQ(static_cast<int>(orders.size()), form.controlCount) << form.name;

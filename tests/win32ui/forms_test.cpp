@@ -25,9 +25,9 @@ TEST_F(Forms, ClientAreaIsTheDesignSizeAtTheWindowsDpi) {
     FormWindow& form = Make(name);
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(client.right, form.Px(form.Spec().clientWidth));
-    EXPECT_EQ(client.bottom, form.Px(form.Spec().clientHeight));
-    EXPECT_EQ(GetMenu(form.Handle()) != nullptr, form.Spec().menuCount > 0);
+    EXPECT_EQ(client.right, form.Px(form.Design().clientWidth));
+    EXPECT_EQ(client.bottom, form.Px(form.Design().clientHeight));
+    EXPECT_EQ(GetMenu(form.Handle()) != nullptr, form.Design().menuCount > 0);
   }
   RECT outer{};
   GetWindowRect(Make("TForm6").Handle(), &outer);
@@ -88,16 +88,16 @@ TEST_F(Forms, ControlsSitWhereTheDesignPutsThem) {
     char className[64] = {};
     GetClassNameA(control, className, sizeof className);
     EXPECT_STRCASEEQ(className, c.windowClass);
-    const forms::ControlSpec& spec = *form.Spec().Find(c.control);
+    const forms::ControlDesign& design = *form.Design().Find(c.control);
     const RECT rect = ClientRectIn(form, c.control);
-    EXPECT_EQ(rect.left, form.Px(spec.rect.x));
-    EXPECT_EQ(rect.top, form.Px(spec.rect.y));
-    EXPECT_EQ(rect.right - rect.left, form.Px(spec.rect.width));
-    if (spec.kind != forms::ControlKind::ComboBox) {
-      EXPECT_EQ(rect.bottom - rect.top, form.Px(spec.rect.height));
+    EXPECT_EQ(rect.left, form.Px(design.rect.x));
+    EXPECT_EQ(rect.top, form.Px(design.rect.y));
+    EXPECT_EQ(rect.right - rect.left, form.Px(design.rect.width));
+    if (design.kind != forms::ControlKind::ComboBox) {
+      EXPECT_EQ(rect.bottom - rect.top, form.Px(design.rect.height));
     }
-    EXPECT_EQ(Visible(form, c.control), spec.visible);
-    EXPECT_EQ(Text(form, c.control), spec.text);
+    EXPECT_EQ(Visible(form, c.control), design.visible);
+    EXPECT_EQ(Text(form, c.control), design.text);
   }
   FormWindow& upgrade = Make("TForm5");
   EXPECT_EQ(GetParent(upgrade.Control("Button1")), upgrade.Control("Panel1"));

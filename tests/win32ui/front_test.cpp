@@ -26,7 +26,7 @@ TEST(Win32Front, TheIdentityChoosesTheFrontWindow) {
     SCOPED_TRACE(c.identity);
     std::map<std::string, std::string> settings;
     FrontRig rig(SetupFor(c.identity, settings));
-    EXPECT_STREQ(rig.Front().Front()->Spec().name, c.front);
+    EXPECT_STREQ(rig.Front().Front()->Design().name, c.front);
     for (const char* always : {"TForm1", "TForm2", "TForm3", "TForm4"}) {
       EXPECT_NE(rig.Front().Form(always), nullptr);
     }

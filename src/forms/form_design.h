@@ -1,4 +1,4 @@
-// The designed forms as data: one FormSpec per .ui file, generated at build
+// The designed forms as data: one FormDesign per .ui file, generated at build
 // time by tools/formgen/formgen.py from src/ui/forms/*.ui, so that every
 // front end that does not read .ui files itself builds the same windows.
 // Places and sizes are in design pixels (96 dpi); font heights are LOGFONT
@@ -28,7 +28,7 @@ enum class HAlign { Left, Centre, Right };
 enum class VAlign { Top, Centre, Bottom };
 enum class BorderStyle { Single, SingleMax, Dialog, Sizeable };
 
-struct FontSpec {
+struct FontDesign {
   const char* family;
   int height;
   bool bold;
@@ -42,13 +42,13 @@ struct DesignRect {
 inline constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;
 inline constexpr int kMaxPanels = 8;
 
-struct ControlSpec {
+struct ControlDesign {
   const char* name;   // the designer name: Button1, Label2 ...
   ControlKind kind;
   int parent;         // index of the holding control, -1 for the form
   DesignRect rect;    // relative to the parent's client area
   const char* text;   // caption; "" when none
-  FontSpec font;      // resolved: inherited from the parents where not set
+  FontDesign font;      // resolved: inherited from the parents where not set
   bool visible;
   bool enabled;
   bool opaque;        // fills its background (labels)
@@ -64,12 +64,12 @@ struct ControlSpec {
   int tabOrder;              // 0 first; controls are created in this order
 };
 
-struct MenuItemSpec {
+struct MenuItemDesign {
   const char* name;  // S1, ChangePort1, SerialPort1
   const char* text;
 };
 
-struct FormSpec {
+struct FormDesign {
   const char* name;     // TForm1 ...
   const char* caption;  // the design caption
   int clientWidth;
@@ -78,22 +78,22 @@ struct FormSpec {
   int left;
   int top;
   BorderStyle border;
-  FontSpec font;
+  FontDesign font;
   bool layered;         // alpha blending (at full opacity)
-  const ControlSpec* controls;
+  const ControlDesign* controls;
   int controlCount;
-  const MenuItemSpec* menu;
+  const MenuItemDesign* menu;
   int menuCount;
 
   // nullptr when the form has no such control.
-  const ControlSpec* Find(const char* controlName) const;
+  const ControlDesign* Find(const char* controlName) const;
   int IndexOf(const char* controlName) const;  // -1 when absent
 };
 
 // All forms of the program, from the generated table.
-const FormSpec* AllForms();
+const FormDesign* AllForms();
 std::size_t FormCount();
 // nullptr for an unknown form name.
-const FormSpec* FindForm(const char* formName);
+const FormDesign* FindForm(const char* formName);
 
 }  // namespace orvanel::forms

@@ -1,23 +1,23 @@
-#include "forms/form_spec.h"
+#include "forms/form_design.h"
 
 #include <cstring>
 
 namespace orvanel::forms {
 
-int FormSpec::IndexOf(const char* controlName) const {
+int FormDesign::IndexOf(const char* controlName) const {
   for (int i = 0; i < controlCount; ++i) {
     if (std::strcmp(controls[i].name, controlName) == 0) return i;
   }
   return -1;
 }
 
-const ControlSpec* FormSpec::Find(const char* controlName) const {
+const ControlDesign* FormDesign::Find(const char* controlName) const {
   const int index = IndexOf(controlName);
   return index < 0 ? nullptr : &controls[index];
 }
 
-const FormSpec* FindForm(const char* formName) {
-  const FormSpec* forms = AllForms();
+const FormDesign* FindForm(const char* formName) {
+  const FormDesign* forms = AllForms();
   for (std::size_t i = 0; i < FormCount(); ++i) {
     if (std::strcmp(forms[i].name, formName) == 0) return &forms[i];
   }
