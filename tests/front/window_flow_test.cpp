@@ -245,6 +245,15 @@ TEST(UpgradeHandlers, SerialPortShowsTheDialogAndStopIsIdleAtOnce) {
   EXPECT_EQ(rig->protocol.AbortRequested.load(), 1);
 }
 
+TEST(UpgradeHandlers, StartSetsTheOverallBarBackToZero) {
+  FlowRig rig("QAJ QIV 1.0");
+  FakeBar& overall = rig.forms.upgrade.progressBar2;
+  overall.position = 3;  // where the last run left it
+  rig->Form5->Button1Click();  // no port opens: the run ends at once
+  EXPECT_EQ(overall.position, 0);
+  EXPECT_EQ(overall.max, rig->images.MarkPresentImages() + 1);
+}
+
 TEST(FrontClose, TheFrontWindowStoresItsPortAndEndsTheProgram) {
   for (const char* identity : {kUpdaterIdentity, kUpgradeIdentity, kLoaderIdentity}) {
     SCOPED_TRACE(identity);
