@@ -125,23 +125,6 @@ TEST_F(FlowRun, MainStopHidesItselfAndTheRunEndsInUserAbort) {
   EXPECT_FALSE(m.button2.visible);
 }
 
-// The close's stop must outlive the waits that do not look at it (the
-// record wait, the entry wait), or the whole device is programmed after it.
-TEST_F(FlowRun, ClosingOnceTheDeviceAnsweredStopsBeforeProgramming) {
-  Start(kUpdaterIdentity, One(Controller26K80()));
-  bool closed = false;
-  Rig().host.onPump = [this, &closed] {
-    if (closed || Rig()->protocol.Parser.Identity.FamilyCode == 0 || Frames() > 0) return;
-    closed = true;
-    Rig().forms.main.window.Close();
-  };
-  Rig()->Form1->Button1Click();
-  ASSERT_TRUE(closed);
-  EXPECT_EQ(Rig().forms.main.label2.text, " User Abort !! ");
-  EXPECT_LE(Frames(), 1);
-  EXPECT_FALSE(AllWritten());
-}
-
 TEST_F(FlowRun, ClosingTheFrontWindowMidRunStopsItAndStoresThePort) {
   Start(kUpdaterIdentity, One(Controller26K80()));
   DuringRun(5, [&] { Rig().forms.main.window.Close(); });

@@ -274,6 +274,17 @@ TEST(FrontClose, TheFrontWindowStoresItsPortAndEndsTheProgram) {
   }
 }
 
+// Some waits consume a stop without ending the run (the record and entry
+// waits): a closing window asks again at every pump.
+TEST(FrontClose, AClosingWindowAsksTheRunToStopAtEveryPump) {
+  FlowRig rig(kUpdaterIdentity);
+  rig->FrontWindowView()->Close();
+  for (int wait = 0; wait < 2; ++wait) {
+    EXPECT_EQ(rig->protocol.AbortRequested.exchange(0), 1);  // as a wait consumes it
+    rig->protocol.PumpWait(1);
+  }
+}
+
 TEST(FrontClose, TheHiddenMainWindowStoresNothing) {
   FlowRig rig(kLoaderIdentity);
   rig->protocol.SelectedPort = 7;
