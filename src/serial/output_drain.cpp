@@ -18,7 +18,10 @@ bool DrainOutput(const DrainProbe& probe, std::chrono::microseconds byteTime, Dr
     if (queued == 0) return true;
     if (queued < 0) return false;
     const auto now = probe.now();
-    if (now >= deadline) return false;
+    if (now >= deadline) {
+      if (probe.dropQueued) probe.dropQueued();
+      return false;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
     const auto lineTime = byteTime * queued;
     probe.pause(std::min({std::clamp(lineTime, kShortestPause, kLongestPause), left}));

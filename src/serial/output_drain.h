@@ -15,10 +15,20 @@ struct DrainProbe {
   std::function<long()> queuedBytes;
   std::function<DrainClock::time_point()> now;
   std::function<void(std::chrono::microseconds)> pause;
+  // Discards what is still queued.
+  std::function<void()> dropQueued;
 };
 
 // True when the queue was seen empty before the deadline; false when the
-// deadline passed first or the line went.
+// deadline passed first (what is still queued is then dropped, so that it
+// neither follows a later frame out nor holds up the close) or the line went.
 bool DrainOutput(const DrainProbe& probe, std::chrono::microseconds byteTime, DrainClock::time_point deadline);
+
+class SerialDevice;
+
+// POSIX devices: `adjust` may change the probe of each later flush, so that a
+// test can act out a line that does not drain (a pty never shows queued
+// output). False when `device` is no POSIX device.
+bool AdjustDrainProbe(SerialDevice& device, std::function<void(DrainProbe&)> adjust);
 
 }  // namespace orvanel

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,7 @@ class PosixSerialDevice final : public SerialDevice {
   // flock holds off a second open even by root, whom TIOCEXCL lets through.
   int TakeExclusive();
   void SetByteTime(std::chrono::microseconds byteTime) { byteTime_ = byteTime; }
+  void AdjustProbe(std::function<void(DrainProbe&)> adjust) { adjustProbe_ = std::move(adjust); }
 
  private:
   // A pseudo-terminal refuses modem lines (ENOTTY/EINVAL): nothing to drive there.
@@ -125,6 +127,7 @@ class PosixSerialDevice final : public SerialDevice {
   std::chrono::microseconds byteTime_{100};
   // The deadline of the last write, which its flush shares; unset otherwise.
   std::optional<std::chrono::steady_clock::time_point> writeDeadline_;
+  std::function<void(DrainProbe&)> adjustProbe_;
 };
 
 int PosixSerialDevice::TakeExclusive() {
@@ -145,9 +148,8 @@ long PosixSerialDevice::QueuedOutput() {
 // Bounded by the write time-out, unlike a bare tcdrain(), which waits for the
 // queue without limit; once the queue is empty, tcdrain() only waits out the
 // UART's own FIFO (the drivers bound that), so RTS of a half-duplex write
-// drops after the last bit. Output that could not leave in time is dropped, so
-// that it neither follows a later frame out nor holds up close() for the
-// driver's closing wait.
+// drops after the last bit. Output that could not leave in time is dropped
+// (close() would otherwise wait out the driver's closing wait for it).
 bool PosixSerialDevice::Flush() {
   if (lost_) return false;
   const auto now = std::chrono::steady_clock::now();
@@ -157,9 +159,10 @@ bool PosixSerialDevice::Flush() {
   probe.queuedBytes = [this] { return QueuedOutput(); };
   probe.now = [] { return std::chrono::steady_clock::now(); };
   probe.pause = [](std::chrono::microseconds pause) { usleep(static_cast<useconds_t>(pause.count())); };
-  if (DrainOutput(probe, byteTime_, deadline)) return tcdrain(fd_) == 0 || errno != EIO;
-  tcflush(fd_, TCOFLUSH);
-  return false;
+  probe.dropQueued = [this] { tcflush(fd_, TCOFLUSH); };
+  if (adjustProbe_) adjustProbe_(probe);
+  if (!DrainOutput(probe, byteTime_, deadline)) return false;
+  return tcdrain(fd_) == 0 || errno != EIO;
 }
 
 bool PosixSerialDevice::HungUp() {
@@ -226,6 +229,13 @@ void ShowConfigurationError(const ErrorBoxFn& errorBox) {
 }
 
 }  // namespace
+
+bool AdjustDrainProbe(SerialDevice& device, std::function<void(DrainProbe&)> adjust) {
+  auto* posix = dynamic_cast<PosixSerialDevice*>(&device);
+  if (posix == nullptr) return false;
+  posix->AdjustProbe(std::move(adjust));
+  return true;
+}
 
 const char* OpenFailureText(OpenFailure failure) {
   switch (failure) {

@@ -14,9 +14,13 @@ enum class GuardState {
   Unguarded,       // the guard could not be made; start-up goes on without one
 };
 
+// POSIX: the folder for the guard's lock file. $XDG_RUNTIME_DIR when it is an
+// absolute path; otherwise <fallbackParent>/orvanel-<uid>, made when missing.
+std::string GuardRuntimeDir(const std::string& fallbackParent = "/tmp");
+
 class InstanceGuard {
  public:
-  // runtimeDir: POSIX only; empty means $XDG_RUNTIME_DIR (else /tmp/orvanel-<uid>).
+  // runtimeDir: POSIX only; empty means GuardRuntimeDir().
   static InstanceGuard Acquire(const std::string& name = kInstanceGuardName,
                                const std::string& runtimeDir = std::string());
   InstanceGuard(InstanceGuard&&) noexcept;

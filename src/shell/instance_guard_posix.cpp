@@ -17,17 +17,15 @@ struct InstanceGuard::Handle {
   }
 };
 
-namespace {
-
-std::string DefaultRuntimeDir() {
+// A relative or empty XDG_RUNTIME_DIR is to be ignored: a lock file relative
+// to each copy's working folder would guard nothing.
+std::string GuardRuntimeDir(const std::string& fallbackParent) {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg != nullptr && xdg[0] != '\0') return xdg;
-  std::string dir = "/tmp/orvanel-" + std::to_string(getuid());
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  std::string dir = fallbackParent + "/orvanel-" + std::to_string(getuid());
   mkdir(dir.c_str(), 0700);
   return dir;
 }
-
-}  // namespace
 
 InstanceGuard::InstanceGuard(GuardState state, std::unique_ptr<Handle> handle)
     : state_(state), handle_(std::move(handle)) {}
@@ -36,7 +34,7 @@ InstanceGuard& InstanceGuard::operator=(InstanceGuard&&) noexcept = default;
 InstanceGuard::~InstanceGuard() = default;
 
 InstanceGuard InstanceGuard::Acquire(const std::string& name, const std::string& runtimeDir) {
-  const std::string dir = runtimeDir.empty() ? DefaultRuntimeDir() : runtimeDir;
+  const std::string dir = runtimeDir.empty() ? GuardRuntimeDir() : runtimeDir;
   const std::string path = dir + "/" + name;
   auto handle = std::make_unique<Handle>();
   handle->fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -156,21 +156,31 @@ TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
 TEST_F(BatchTest, PlainOutputPrefixesEveryLineWithItsPortAndEndsWithASummary) {
   const std::string a = Add(OneController(Controller26K80())).SlavePath();
   const std::string b = Add(OneController(Controller26K80())).SlavePath();
-  const CliRun run = Run({"--variant", "updater", "--port", a + "," + b});
-  EXPECT_EQ(run.code, kExitSuccess) << run.out << run.err;
+  const std::string missing = "/nonexistent/ttyBATCH";
+  const CliRun run = Run({"--variant", "updater", "--port", a + "," + b + "," + missing});
+  EXPECT_EQ(run.code, kExitPortUnusable) << run.out << run.err;
   EXPECT_TRUE(run.Printed(a + ": Found 18F26k80")) << run.out;
   EXPECT_TRUE(run.Printed(b + ": Found 18F26k80")) << run.out;
   EXPECT_TRUE(run.Printed(b + ":  Program Ok ")) << run.out;
+  // Error lines too say which port they are about.
+  std::istringstream err(run.err);
+  int errLines = 0;
+  for (std::string line; std::getline(err, line); ++errLines) {
+    EXPECT_EQ(line.rfind(missing + ": orvanel-cli: ", 0), 0u) << line;
+  }
+  EXPECT_GT(errLines, 0);
 
   const std::vector<std::string> lines = run.Lines();
   const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind("PORT ", 0) == 0;
   });
   ASSERT_NE(header, lines.end()) << run.out;
-  EXPECT_EQ(lines.end() - header, 3);  // header, then a row for each port, in the order named
+  EXPECT_EQ(lines.end() - header, 4);  // header, then a row for each port, in the order named
   for (auto line = lines.begin(); line != header; ++line) {
     if (line->empty()) continue;
-    EXPECT_TRUE(line->rfind(a + ": ", 0) == 0 || line->rfind(b + ": ", 0) == 0) << *line;
+    EXPECT_TRUE(line->rfind(a + ": ", 0) == 0 || line->rfind(b + ": ", 0) == 0 ||
+                line->rfind(missing + ": ", 0) == 0)
+        << *line;
   }
   EXPECT_EQ(header[1].rfind(a + " ", 0), 0u) << header[1];
   EXPECT_NE(header[1].find("18F26k80, "), std::string::npos) << header[1];

@@ -17,6 +17,11 @@
 #include "exit_codes.h"
 #include "log_file.h"
 #include "run_record.h"
+#include "images/boot_parameters.h"
+#include "images/image_table.h"
+#include "protocol/protocol.h"
+#include "serial/port_driver.h"
+#include "support/recording_presenter.h"
 
 namespace orvanel::cli {
 namespace {
@@ -90,7 +95,7 @@ TEST(RunRecord, OneJsonLineWithEveryField) {
   d.bootloaderVersion = 9;
   d.recordText = "say \"hi\"";
   r.device = d;
-  r.imageColumn = 9;
+  r.imageColumn = 0;  // a real column and row, not "none"
   r.imageRow = 0;
   r.buildIdentity = "YOQ_RAZU 01.14.00";
   r.bytesSent = 30707;
@@ -100,7 +105,7 @@ TEST(RunRecord, OneJsonLineWithEveryField) {
   EXPECT_EQ(RecordJsonLine(r),
             R"({"start":"2026-12-14T11:40:05.123Z","port":"COM33","path":"/dev/ttyUSB1",)"
             R"("family":"18F26k80","family_code":72,"board":"BASE-2","board_code":2,"preparation":1,)"
-            R"("bootloader":9,"record":"say \"hi\"","image_column":9,"image_row":0,)"
+            R"("bootloader":9,"record":"say \"hi\"","image_column":0,"image_row":0,)"
             R"("build":"YOQ_RAZU 01.14.00","bytes":30707,"seconds":4.246,"outcome":" Program Ok ","code":0})");
   EXPECT_EQ(DeviceSummary(r), "18F26k80, BASE-2, prep 0x01, BL 9");
 
@@ -110,6 +115,30 @@ TEST(RunRecord, OneJsonLineWithEveryField) {
   EXPECT_NE(line.find(R"("family":null,"family_code":null,"board":null)"), std::string::npos) << line;
   EXPECT_NE(line.find(R"("image_column":null,"image_row":null)"), std::string::npos) << line;
   EXPECT_EQ(DeviceSummary(none), "-");
+}
+
+TEST(RunRecord, TakesTheDevicesRecordTextUnlessItIsErased) {
+  PortDriver ports;
+  ImageStore images(0);
+  BootParameters boot;
+  orvanel::testing::RecordingPresenter presenter;
+  Protocol protocol(ports, images, boot, presenter, [] {}, {});
+  protocol.Parser.Identity.FamilyCode = 0x48;
+  protocol.Parser.Identity.BootloaderVersion = 9;
+  const struct {
+    const char* text;
+    bool complete;
+    const char* expected;
+  } cases[] = {{"REL 1.2", true, "REL 1.2"}, {"\xFF\xFF\xFF\xFF", true, ""}, {"REL", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::snprintf(protocol.Parser.Record.Text, sizeof protocol.Parser.Record.Text, "%s", c.text);
+    protocol.Parser.Record.Complete = c.complete;
+    RunRecord record;
+    TakeRunFacts(protocol, images, record);
+    ASSERT_TRUE(record.device.has_value());
+    EXPECT_EQ(record.device->recordText, c.expected);
+  }
 }
 
 TEST(LogFile, ConcurrentAppendsStayWholeLines) {

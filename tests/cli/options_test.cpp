@@ -34,6 +34,10 @@ TEST(ParseOptions, RefusesBadCommandLines) {
       {"--variant", "main"},
       {"--variant"},
       {"--verbose"},
+      // Options match whole words only.
+      {"--portX", "COM3"},
+      {"--logfile", "runs.jsonl"},
+      {"--variants", "loader"},
       {"COM3"},
       {"--version", "--help"},
       {"--list-ports", "--version"},

@@ -75,6 +75,16 @@ TEST(JsonLine, OneObjectWithTheFieldsOfItsKind) {
   EXPECT_EQ(JsonLine(progress),
             R"({"kind":"progress","bar":"main","position":64,"max":443,"state":"paused"})");
 
+  // A one-port run sets no port on its events: the failure names it itself.
+  CliEvent failure = Text(EventKind::PortFailure, "no such device");
+  failure.line = "COM33";
+  failure.path = "/dev/ttyUSB0";
+  EXPECT_EQ(JsonLine(failure),
+            R"({"kind":"port_failure","port":"COM33","path":"/dev/ttyUSB0","text":"no such device"})");
+  failure.port = "COM33";  // in a batch, the port is there already and not repeated
+  EXPECT_EQ(JsonLine(failure),
+            R"({"kind":"port_failure","port":"COM33","path":"/dev/ttyUSB0","text":"no such device"})");
+
   CliEvent status = Text(EventKind::Status, " Programming... ");
   status.colour = clBtnFace;
   EXPECT_EQ(JsonLine(status), R"({"kind":"status","text":" Programming... ","colour":"clBtnFace"})");
@@ -83,6 +93,7 @@ TEST(JsonLine, OneObjectWithTheFieldsOfItsKind) {
 TEST(JsonString, EscapesQuotesControlAndHighBytes) {
   EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
   EXPECT_EQ(JsonString(std::string("x\n\x01", 3)), R"("x\u000a\u0001")");
+  EXPECT_EQ(JsonString(std::string("\x00\x1f \x7e\x7f", 5)), R"("\u0000\u001f ~\u007f")");
   EXPECT_EQ(JsonString("\xE9t\xFF"), R"("\u00e9t\u00ff")");
   EXPECT_EQ(ColourName(0x00123456), "0x00123456");
 }
@@ -175,6 +186,38 @@ CliEvent Bar(int position, int max, BarState state = BarState::Normal) {
   bar.max = max;
   bar.state = state;
   return bar;
+}
+
+// A bar that starts over must not carry the last phase's rate into its own:
+// the time left would be off by the whole earlier phase.
+TEST(ProgressMeter, RateAndTimeLeftStartAnewWithEachPhase) {
+  std::uint64_t bytes = 0;
+  ProgressMeter meter([&bytes] { return bytes; });
+  const auto t0 = ProgressMeter::Clock::time_point() + std::chrono::hours(1);
+  const auto at = [t0](int seconds) { return t0 + std::chrono::seconds(seconds); };
+  const struct {
+    const char* what;
+    int second;
+    std::uint64_t bytes;
+    int position, max;
+    double rate, left;  // expected; rate < 0: no line to draw
+  } steps[] = {
+      {"first phase starts", 0, 0, 0, 100, -1, 0},
+      {"half way", 10, 10000, 50, 100, 1000, 10},
+      {"bar back to 0, same range", 20, 20000, 0, 100, 0, -1},
+      {"its own rate only", 22, 24000, 10, 100, 2000, 18},
+      {"a new range", 30, 30000, 0, 50, -1, 0},
+      {"again its own rate", 31, 31000, 25, 50, 1000, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    bytes = step.bytes;
+    const bool draw = meter.Take(Bar(step.position, step.max), at(step.second));
+    EXPECT_EQ(draw, step.rate >= 0);
+    if (!draw) continue;
+    EXPECT_EQ(meter.Text(at(step.second), 10),
+              FormatProgress(step.position, step.max, false, step.rate, step.left, 10));
+  }
 }
 
 TEST(ProgressLine, DrawsPositionsOnlyAndClearsItselfBeforeATextLine) {

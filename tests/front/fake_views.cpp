@@ -24,7 +24,7 @@ class FakeDeviceList final : public PortDeviceList {
 }  // namespace
 
 std::unique_ptr<PortDeviceList> FakePortSource::OpenList() {
-  return std::make_unique<FakeDeviceList>(devices_);
+  return std::make_unique<FakeDeviceList>(devices);
 }
 
 FormViews FakeForms::Views() {
@@ -59,7 +59,9 @@ FlowRig::FlowRig(FlowOptions options) {
   setup.imageSet = options.imageSet ? options.imageSet : &TestImageSet();
   if (options.identity) setup.identity = std::optional<std::string>(*options.identity);
   setup.settings = MakeFileSettingsBackend(settings_.path());
-  setup.portSource = std::make_unique<FakePortSource>(options.ports);
+  auto source = std::make_unique<FakePortSource>(options.ports);
+  portSource = source.get();
+  setup.portSource = std::move(source);
   setup.arguments = options.arguments;
   setup.notifierPort = testing::FreePort();
   PortPathResolver paths = options.portPaths;

@@ -227,13 +227,12 @@ struct FakeForms {
 // The ports a fake machine has, listed in order.
 class FakePortSource : public PortDeviceSource {
  public:
-  explicit FakePortSource(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
+  explicit FakePortSource(std::vector<PortDevice> devices) : devices(std::move(devices)) {}
   std::unique_ptr<PortDeviceList> OpenList() override;
   bool BeginListing() override { return true; }
   void EndListing() override {}
 
- private:
-  std::vector<PortDevice> devices_;
+  std::vector<PortDevice> devices;  // a test may plug and unplug ports
 };
 
 struct FlowOptions {
@@ -255,6 +254,7 @@ class FlowRig {
   Flow* operator->() { return flow_.get(); }
   std::string StoredPort();  // the "com" value of the variant's key now
   std::vector<int> opened;   // port indexes the flow tried to open
+  FakePortSource* portSource = nullptr;  // owned by the flow
 
   FakeHost host;
   FakeForms forms;

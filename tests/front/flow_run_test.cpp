@@ -49,8 +49,23 @@ class FlowRun : public ::testing::Test {
       action();
     };
   }
+  // A QIV device of two controllers, PIC18F26K80 first, with an image set of their two images.
+  void StartChain() {
+    const GeneratedImageSet& all = TestImageSet();
+    for (std::size_t i = 0; i < all.imageCount; ++i) {
+      if (all.images[i].column == 8 || all.images[i].column == 9) chainImages_.push_back(all.images[i]);
+    }
+    chainSet_ = GeneratedImageSet{"QAJ QIV 1.0", chainImages_.data(), chainImages_.size()};
+    devsim::ControllerConfig second = devsim::MakeController(0x47, 9);  // PIC18F25K80
+    second.board = 3;  // the test set's 25K80 image is written for board 3
+    devsim::DeviceConfig config;
+    config.chain = {Controller26K80(), second};
+    Start("QAJ QIV 1.0", config, &chainSet_);
+  }
   FlowRig& Rig() { return *rig_; }
 
+  std::vector<GeneratedImage> chainImages_;
+  GeneratedImageSet chainSet_{};
   std::unique_ptr<devsim::Device> device_;
   std::unique_ptr<FlowRig> rig_;
 };
@@ -123,18 +138,7 @@ TEST_F(FlowRun, ClosingTheFrontWindowMidRunStopsItAndStoresThePort) {
 
 // START programs each controller of a multi-image device in one press.
 TEST_F(FlowRun, UpgradeStartLoopsOverTheChain) {
-  const GeneratedImageSet& all = TestImageSet();
-  std::vector<GeneratedImage> images;
-  for (std::size_t i = 0; i < all.imageCount; ++i) {
-    if (all.images[i].column == 8 || all.images[i].column == 9) images.push_back(all.images[i]);
-  }
-  const GeneratedImageSet set{"QAJ QIV 1.0", images.data(), images.size()};
-  devsim::ControllerConfig second = devsim::MakeController(0x47, 9);  // PIC18F25K80
-  second.board = 3;  // the test set's 25K80 image is written for board 3
-  devsim::DeviceConfig config;
-  config.chain = {Controller26K80(), second};
-  Start("QAJ QIV 1.0", config, &set);
-
+  StartChain();
   Rig()->Form5->Button1Click();
   const FakeForms::Upgrade& u = Rig().forms.upgrade;
   EXPECT_TRUE(u.progressBar2.visible);
@@ -144,6 +148,45 @@ TEST_F(FlowRun, UpgradeStartLoopsOverTheChain) {
   EXPECT_TRUE(u.button1.visible);
   EXPECT_FALSE(u.button2.visible);
   EXPECT_TRUE(AllWritten());
+}
+
+// Closed in the pause after the first controller: START searches no more.
+TEST_F(FlowRun, UpgradeClosedBetweenControllersEndsTheLoop) {
+  StartChain();
+  bool closed = false;
+  Rig().host.onPump = [this, &closed] {
+    if (closed || Rig().forms.upgrade.statusBar1.panels[1] != "Program OK") return;
+    closed = true;
+    Rig().forms.upgrade.window.Close();
+  };
+  Rig()->Form5->Button1Click();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(Rig().forms.upgrade.statusBar1.panels[1], "Program OK");
+  EXPECT_EQ(Rig().forms.upgrade.progressBar2.position, 2);
+}
+
+// The Loader's "not found" line is a plain status: black, regular and left.
+TEST(FlowLoaderSearch, NoDeviceFoundIsAPlainBlackLine) {
+  testing::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  FlowOptions options;
+  options.identity = kLoaderIdentity;
+  options.savedPort = "0";
+  const std::string path = pty.slavePath();
+  options.portPaths = [path](int index) { return index == 0 ? path : std::string(); };
+  FlowRig rig(options);
+  // Refused at once, the hundred search bytes take no time.
+  rig.host.onPump = [&pty] {
+    if (!pty.Receive(1, 1).empty()) pty.Send({'N'});
+  };
+  rig->Form6->Button1Click();
+  const FakeLabel& line = rig.forms.loader.label1;
+  EXPECT_EQ(line.text, kDeviceNotFound);
+  EXPECT_EQ(line.colour, clBlack);
+  EXPECT_EQ(line.height, kLoaderRegularHeight);
+  EXPECT_FALSE(line.bold);
+  EXPECT_FALSE(line.italic);
+  EXPECT_EQ(line.align, TextAlign::Left);
 }
 
 // A port that refuses the line settings shows the program's plain error box.

@@ -70,6 +70,20 @@ TEST(PortDialogFlow, CancelRestoresTheSelectionAndKeepsThePort) {
   EXPECT_FALSE(d.rig.forms.portDialog.window.visible);
 }
 
+// Ok must read the names of this showing: a port list that changed since the
+// last showing would otherwise pick the port an earlier list had there.
+TEST(PortDialogFlow, EachShowingListsThePortsAfresh) {
+  DialogRig d(kThreePorts, 3);
+  d.rig->Form3->Button2Click();
+  d.rig.portSource->devices = {Port("COM9", "USB Serial Port (COM9)"), Port("COM2", "Modem (COM2)")};
+  d.rig->Form3->Views().Window->Show();
+  EXPECT_EQ(d.Shown().items,
+            (std::vector<std::string>{"USB Serial Port (COM9)", "Modem (COM2)"}));
+  d.Shown().current = 0;
+  d.rig->Form3->Button1Click();
+  EXPECT_EQ(d.rig->protocol.SelectedPort, 8);
+}
+
 TEST(PortDialogFlow, NoPortsSelectNothingAndOkTakesComOne) {
   DialogRig d({}, 5);
   EXPECT_TRUE(d.Shown().items.empty());

@@ -245,6 +245,15 @@ TEST(UpgradeHandlers, SerialPortShowsTheDialogAndStopIsIdleAtOnce) {
   EXPECT_EQ(rig->protocol.AbortRequested.load(), 1);
 }
 
+TEST(UpgradeHandlers, StartSetsTheOverallBarBackToZero) {
+  FlowRig rig("QAJ QIV 1.0");
+  FakeBar& overall = rig.forms.upgrade.progressBar2;
+  overall.position = 3;  // where the last run left it
+  rig->Form5->Button1Click();  // no port opens: the run ends at once
+  EXPECT_EQ(overall.position, 0);
+  EXPECT_EQ(overall.max, rig->images.MarkPresentImages() + 1);
+}
+
 TEST(FrontClose, TheFrontWindowStoresItsPortAndEndsTheProgram) {
   for (const char* identity : {kUpdaterIdentity, kUpgradeIdentity, kLoaderIdentity}) {
     SCOPED_TRACE(identity);
@@ -262,6 +271,17 @@ TEST(FrontClose, TheFrontWindowStoresItsPortAndEndsTheProgram) {
     if (rig->Variant() == WindowVariant::Updater) rig->Form1->Button1Click();
     EXPECT_TRUE(rig.opened.empty());
     EXPECT_EQ(rig.host.pumps, pumps);
+  }
+}
+
+// Some waits consume a stop without ending the run (the record and entry
+// waits): a closing window asks again at every pump.
+TEST(FrontClose, AClosingWindowAsksTheRunToStopAtEveryPump) {
+  FlowRig rig(kUpdaterIdentity);
+  rig->FrontWindowView()->Close();
+  for (int wait = 0; wait < 2; ++wait) {
+    EXPECT_EQ(rig->protocol.AbortRequested.exchange(0), 1);  // as a wait consumes it
+    rig->protocol.PumpWait(1);
   }
 }
 

@@ -18,6 +18,7 @@ struct FakeLine {
   bool stuck = false;
   bool gone = false;
   int probes = 0;
+  int drops = 0;
 
   DrainProbe Probe() {
     DrainProbe probe;
@@ -31,6 +32,10 @@ struct FakeLine {
       now += pause;
       if (!stuck) queued = std::max(0L, queued - static_cast<long>(pause / kByteTime));
     };
+    probe.dropQueued = [this] {
+      ++drops;
+      queued = 0;
+    };
     return probe;
   }
 };
@@ -42,6 +47,7 @@ TEST(OutputDrain, EndsSoonAfterTheQueueEmpties) {
   EXPECT_TRUE(DrainOutput(line.Probe(), kByteTime, start + milliseconds(1700)));
   // The line needs 6.7 ms; the wait may end one short pause later, no more.
   EXPECT_LE(line.now - start, microseconds(70 * 96 + 300));
+  EXPECT_EQ(line.drops, 0);
 }
 
 TEST(OutputDrain, AQueueThatNeverEmptiesIsBoundedByTheDeadline) {
@@ -52,6 +58,7 @@ TEST(OutputDrain, AQueueThatNeverEmptiesIsBoundedByTheDeadline) {
   EXPECT_FALSE(DrainOutput(line.Probe(), kByteTime, deadline));
   EXPECT_EQ(line.now, deadline);
   EXPECT_LT(line.probes, 1700 * 5);  // pauses, not a spin
+  EXPECT_EQ(line.drops, 1) << "what could not leave must not follow a later frame out";
 }
 
 TEST(OutputDrain, EmptyQueueAndLostLineAnswerAtOnce) {
@@ -64,11 +71,13 @@ TEST(OutputDrain, EmptyQueueAndLostLineAnswerAtOnce) {
   gone.gone = true;
   EXPECT_FALSE(DrainOutput(gone.Probe(), kByteTime, gone.now + milliseconds(1000)));
   EXPECT_EQ(gone.probes, 1);
+  EXPECT_EQ(gone.drops, 0);
 
   FakeLine late;  // a deadline already past: one look, no pause
   late.queued = 10;
   EXPECT_FALSE(DrainOutput(late.Probe(), kByteTime, late.now));
   EXPECT_EQ(late.now, DrainClock::time_point{});
+  EXPECT_EQ(late.drops, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The driver over real pseudo-terminals, reached through a port map.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "serial/output_drain.h"
 #include "serial/port_driver.h"
 #include "serial/port_names.h"
 #include "serial/pty_pair.h"
@@ -188,6 +191,32 @@ TEST_F(PtyPortTest, SecondOpenOfAHeldPortIsBusy) {
   EXPECT_NE(OpenProtocolPort(second), nullptr);
 }
 
+// errno of a plain open(2) by another, unprivileged program (0: it opened;
+// 255: the test could not drop its privileges).
+int PlainOpenError(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (getuid() == 0 && setuid(65534) != 0) _exit(255);
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    _exit(fd >= 0 ? 0 : errno);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PtyPortTest, NoOtherProgramOpensTheTtyWhileWeHoldIt) {
+  ASSERT_EQ(chmod(pty.slavePath().c_str(), 0666), 0);
+  const int before = PlainOpenError(pty.slavePath());
+  if (before == 255) GTEST_SKIP() << "cannot run the other program unprivileged";
+  ASSERT_EQ(before, 0);
+  PortDriver driver = MakeDriver();
+  ASSERT_NE(OpenProtocolPort(driver), nullptr);
+  EXPECT_EQ(PlainOpenError(pty.slavePath()), EBUSY);
+  driver.PortClose(kIndex);
+  EXPECT_EQ(PlainOpenError(pty.slavePath()), 0);
+}
+
 TEST_F(PtyPortTest, PortLockedByAnotherProgramIsBusy) {
   const int other = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(other, 0);
@@ -259,6 +288,41 @@ TEST_F(PtyPortTest, DefaultResolverFollowsThePortMapVariable) {
   if (saved != nullptr) setenv(kPortMapEnv, previous.c_str(), 1); else unsetenv(kPortMapEnv);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(driver.LastOpenPath(kIndex), portMap.path() + "/COM5");
+}
+
+// A pty never shows queued output (and passes it on at once), so the probe
+// acts out a line that does not drain.
+TEST_F(PtyPortTest, AFlushOutOfTimeDropsWhatCouldNotLeave) {
+  OpenFailure failure = OpenFailure::None;
+  std::unique_ptr<SerialDevice> device = OpenSerialDevice(pty.slavePath(), LineSettings{}, failure, nullptr);
+  ASSERT_NE(device, nullptr);
+  bool devicesDrop = false;
+  int drops = 0;
+  ASSERT_TRUE(AdjustDrainProbe(*device, [&](DrainProbe& probe) {
+    probe.queuedBytes = [] { return 4L; };
+    probe.now = [] { return DrainClock::time_point::max(); };
+    devicesDrop = static_cast<bool>(probe.dropQueued);
+    probe.dropQueued = [&drops, drop = probe.dropQueued] {
+      ++drops;
+      if (drop) drop();
+    };
+  }));
+  const Bytes stale = {'o', 'l', 'd', '!'};
+  ASSERT_TRUE(device->Write(stale.data(), stale.size()));
+  EXPECT_FALSE(device->Flush());
+  EXPECT_TRUE(devicesDrop);
+  EXPECT_EQ(drops, 1);
+  EXPECT_FALSE(device->LineLost());
+}
+
+TEST_F(PtyPortTest, AWriteToAVanishedLineMarksItLost) {
+  OpenFailure failure = OpenFailure::None;
+  std::unique_ptr<SerialDevice> device = OpenSerialDevice(pty.slavePath(), LineSettings{}, failure, nullptr);
+  ASSERT_NE(device, nullptr);
+  pty.CloseMaster();
+  const Bytes byte = {1};
+  EXPECT_FALSE(device->Write(byte.data(), byte.size()));
+  EXPECT_TRUE(device->LineLost()) << "the next wait must end at once";
 }
 
 }  // namespace

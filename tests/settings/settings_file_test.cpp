@@ -87,6 +87,12 @@ TEST_F(FileStoreTest, FailedWritesAreSilent) {
   EXPECT_FALSE(backend->WriteString(SettingsKeyPath(0), kPortSettingName, "3"));
   WriteSetting(*backend, kPortSettingName, "3", 0);
   EXPECT_TRUE(fs::is_directory(path));
+  // The rename failed: its temporary file must not pile up beside the value.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"com"});
 
   // A root that cannot be a folder: a file stands in its way.
   Plant(temp.path() + "/blocked", "x");
@@ -117,13 +123,19 @@ TEST_F(FileStoreTest, DefaultRootFollowsTheEnvironment) {
     EXPECT_TRUE(fs::exists(temp.path() + "/xdg/orvanel/registry/Software/Daltrex/Upgrade/com"));
     EXPECT_EQ(ReadSetting(kPortSettingName, 1), "6");
   }
-  {
+  // Unset, or relative (which the XDG rules say to ignore): the home folder's.
+  for (const char* relative : {static_cast<const char*>(nullptr), "xdg-relative"}) {
+    SCOPED_TRACE(relative ? relative : "(unset)");
     EnvOverride config("ORVANEL_CONFIG_ROOT", nullptr);
-    EnvOverride xdg("XDG_CONFIG_HOME", nullptr);
+    EnvOverride xdg("XDG_CONFIG_HOME", relative);
     EnvOverride home("HOME", (temp.path() + "/home").c_str());
+    const std::string value = temp.path() + "/home/.config/orvanel/registry/Software/Fenwold/Loader/com";
+    fs::remove(value);
     WriteSetting(kPortSettingName, "8", 2);
-    EXPECT_TRUE(fs::exists(temp.path() + "/home/.config/orvanel/registry/Software/Fenwold/Loader/com"));
+    EXPECT_TRUE(fs::exists(value));
   }
+  EXPECT_FALSE(fs::exists("xdg-relative"));
+  fs::remove_all("xdg-relative");
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "serial/temp_dir.h"
 #include "shell/instance_guard.h"
+#include "support/env_override.h"
 
 namespace orvanel {
 namespace {
@@ -38,6 +41,25 @@ TEST(InstanceGuard, SecondCopyIsRefusedUntilTheFirstEnds) {
 TEST(InstanceGuard, AnUnusableRuntimeFolderLeavesTheProgramUnguarded) {
   InstanceGuard guard = InstanceGuard::Acquire(kInstanceGuardName, "/nonexistent/orvanel");
   EXPECT_EQ(guard.State(), GuardState::Unguarded);
+}
+
+// Without a usable XDG_RUNTIME_DIR every copy must still meet in one folder,
+// or the guard is silently off and two copies run at once.
+TEST(InstanceGuard, RuntimeFolderFallsBackToAPrivateFolderItCreates) {
+  testing::TempDir temp;
+  const std::string fallback = temp.path() + "/orvanel-" + std::to_string(getuid());
+  const struct {
+    const char* xdg;
+    std::string expected;
+  } cases[] = {
+      {nullptr, fallback}, {"", fallback}, {"run/user", fallback}, {"/run/user/1000", "/run/user/1000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    std::filesystem::remove_all(fallback);
+    testing::EnvOverride xdg("XDG_RUNTIME_DIR", c.xdg);
+    EXPECT_EQ(GuardRuntimeDir(temp.path()), c.expected);
+    EXPECT_EQ(std::filesystem::is_directory(fallback), c.expected == fallback);
+  }
 }
 
 }  // namespace

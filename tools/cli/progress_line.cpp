@@ -42,6 +42,7 @@ void ProgressMeter::StartPhase(Clock::time_point now) {
 bool ProgressMeter::Take(const CliEvent& progress, Clock::time_point now) {
   if (progress.line != "main") return false;  // the overall bar of multi-image runs is not drawn
   const bool newPhase = progress.max != max_ || progress.state != state_;
+  const bool startedOver = progress.position < position_;
   position_ = progress.position;
   max_ = progress.max;
   state_ = progress.state;
@@ -51,7 +52,8 @@ bool ProgressMeter::Take(const CliEvent& progress, Clock::time_point now) {
     StartPhase(now);
     return false;
   }
-  if (position_ < phasePosition_) StartPhase(now);
+  // The bar went back (the next image of a run): its rate starts anew.
+  if (startedOver) StartPhase(now);
   return max_ > 0;
 }
 
