@@ -57,6 +57,32 @@ UsbPlace FindUsbPlace(const fs::path& ttyDevice) {
   return {};
 }
 
+// The ttys of one interface: usb-serial puts ttyUSB<n> folders in it, cdc-acm
+// a "tty" folder holding ttyACM<n>.
+int TtysOfInterface(const fs::path& interface) {
+  int count = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(interface, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("ttyUSB", 0) == 0) ++count;
+    if (name != "tty") continue;
+    std::error_code inner;
+    for (fs::directory_iterator tty(it->path(), inner); !inner && tty != end; tty.increment(inner)) ++count;
+  }
+  return count;
+}
+
+// Interface names only tell ports apart when the device has several; a
+// single CDC-ACM port would otherwise carry its class name as a suffix.
+bool HasSeveralPorts(const fs::path& usbDevice) {
+  int count = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(usbDevice, error), end; !error && it != end; it.increment(error)) {
+    if (Has(it->path(), "bInterfaceNumber")) count += TtysOfInterface(it->path());
+  }
+  return count > 1;
+}
+
 // "<manufacturer> <product>", the product alone when it already starts with
 // the manufacturer, and ": <interface>" for a multi-port chip that names its ports.
 std::string UsbStrings(const UsbPlace& usb) {
@@ -65,7 +91,7 @@ std::string UsbStrings(const UsbPlace& usb) {
   std::string text = product;
   if (!maker.empty() && product.rfind(maker, 0) != 0) text = product.empty() ? maker : maker + " " + product;
   const std::string interface = ReadAttribute(usb.interface / "interface");
-  if (text.empty() || interface.empty() || interface == product) return text;
+  if (text.empty() || interface.empty() || interface == product || !HasSeveralPorts(usb.device)) return text;
   return text + ": " + interface;
 }
 

@@ -54,7 +54,8 @@ class SerialDevice {
   virtual bool LineLost() const = 0;
 };
 
-// Opens a device path ("/dev/ttyUSB0", "\\.\COM5") exclusively with the line settings.
+// Opens a device path ("/dev/ttyUSB0", "\\.\COM5") exclusively with the line settings,
+// DTR and RTS low.
 // detail, when given, receives what the system told about a failure beyond
 // its kind, e.g. "in use by ModemManager (pid 812)"; empty when nothing.
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,

@@ -270,7 +270,10 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
     failure = FailureFromErrno(error);
     return nullptr;
   }
-  device->Flush();
+  // open() raised DTR and RTS and left the last user's settings (often
+  // XON/XOFF and echo) on the line: undo both before anything else.
+  device->SetDtr(false);
+  device->SetRts(false);
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) {
     failure = FailureFromErrno(errno);
@@ -281,6 +284,7 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
     ShowConfigurationError(errorBox);
     return nullptr;
   }
+  device->Flush();
   RequestLowLatency(fd);
   device->SetByteTime(ByteTime(settings));
   return device;
