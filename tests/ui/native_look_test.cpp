@@ -50,12 +50,15 @@ TEST(NativeLook, DialogsAreOwnedByTheFrontWindowAndKeepTheirFrames) {
     SCOPED_TRACE(identity);
     TestApp app(identity);
     AppContext& ctx = app.Create();
-    for (QWidget* dialog : {static_cast<QWidget*>(ctx.Form2), static_cast<QWidget*>(ctx.Form3),
-                            static_cast<QWidget*>(ctx.Form4)}) {
-      SCOPED_TRACE(dialog->objectName().toStdString());
-      EXPECT_EQ(dialog->parentWidget(), ctx.FrontWindow());
-      EXPECT_TRUE(dialog->isWindow());
-      EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+    const struct {
+      QWidget* dialog;
+      Qt::WindowType type;  // by the design's border
+    } dialogs[] = {{ctx.Form2, Qt::Dialog}, {ctx.Form3, Qt::Dialog}, {ctx.Form4, Qt::Window}};
+    for (const auto& d : dialogs) {
+      SCOPED_TRACE(d.dialog->objectName().toStdString());
+      EXPECT_EQ(d.dialog->parentWidget(), ctx.FrontWindow());
+      EXPECT_TRUE(d.dialog->isWindow());
+      EXPECT_EQ(d.dialog->windowType(), d.type);
     }
   }
 }
