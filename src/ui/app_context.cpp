@@ -96,6 +96,13 @@ void AppContext::CreateForms() {
   Form2 = Keep(forms_, std::move(form2));
   Form3 = Keep(forms_, std::move(form3));
   Form4 = Keep(forms_, std::move(form4));
+  // Owned by the front window, as native dialogs are: above it and without
+  // taskbar buttons of their own. They are destroyed before it (forms_ order).
+  QWidget* front = FrontWindow();
+  for (QWidget* dialog : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
+                          static_cast<QWidget*>(Form4)}) {
+    dialog->setParent(front, dialog->windowFlags());
+  }
 }
 
 QWidget* AppContext::FrontWindow() const {

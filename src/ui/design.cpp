@@ -1,7 +1,9 @@
 #include "ui/design.h"
 
+#include <QFontMetrics>
 #include <QLayout>
 #include <QVariant>
+#include <algorithm>
 #include <cstdlib>
 
 namespace orvanel {
@@ -16,11 +18,17 @@ void InstallFontSubstitutes() {
 
 namespace {
 
+int CellHeight(QFont font, int pixelSize) {
+  font.setPixelSize(pixelSize);
+  const QFontMetrics metrics(font);
+  return metrics.ascent() + metrics.descent();
+}
+
 void ApplyFontHeight(QWidget* widget) {
   const QVariant height = widget->property("fontHeight");
   if (!height.isValid()) return;
   QFont font = widget->font();
-  font.setPixelSize(std::abs(height.toInt()));
+  SetFontHeight(font, height.toInt());
   widget->setFont(font);
 }
 
@@ -54,11 +62,25 @@ void ApplyDesign(QWidget* form) {
   }
 }
 
-void SetLabelFont(QWidget* widget, int pixelHeight, bool bold, bool italic) {
+// A negative height is the em size Qt calls the pixel size. A positive one is
+// the whole cell, internal leading included: the largest pixel size whose
+// ascent and descent fit in it, found from the font's own metrics.
+void SetFontHeight(QFont& font, int height) {
+  if (height <= 0) {
+    font.setPixelSize(std::max(1, -height));
+    return;
+  }
+  int size = std::max(1, height * height / std::max(1, CellHeight(font, height)));
+  while (size > 1 && CellHeight(font, size) > height) --size;
+  while (CellHeight(font, size + 1) <= height) ++size;
+  font.setPixelSize(size);
+}
+
+void SetLabelFont(QWidget* widget, int height, bool bold, bool italic) {
   QFont font = widget->font();
-  font.setPixelSize(pixelHeight);
   font.setBold(bold);
   font.setItalic(italic);
+  SetFontHeight(font, height);
   widget->setFont(font);
 }
 

@@ -1,6 +1,7 @@
 // What the .ui files carry beyond Qt Designer's own properties, applied in
 // one place: dynamic properties on the forms and controls.
-//   fontHeight (int)     the designed font height in pixels (sign ignored)
+//   fontHeight (int)     the designed font height in pixels: negative, the
+//                        character height; positive, the character cell
 //   designPosition (QPoint)  where a top-level form is first placed
 //   borderStyle (string) "single" (fixed size, minimise box), "singleMax"
 //                        (fixed size, minimise and maximise), "dialog",
@@ -17,7 +18,11 @@ void InstallFontSubstitutes();
 // Applies the dynamic design properties to a form and all its children.
 void ApplyDesign(QWidget* form);
 
-// The font of `widget` with the given pixel height, style and weight.
-void SetLabelFont(QWidget* widget, int pixelHeight, bool bold, bool italic);
+// Gives `font` a designed height (see fontHeight above); style and weight
+// first, as they change the metrics.
+void SetFontHeight(QFont& font, int height);
+
+// The font of `widget` with the given designed height, style and weight.
+void SetLabelFont(QWidget* widget, int height, bool bold, bool italic);
 
 }  // namespace orvanel

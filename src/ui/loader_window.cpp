@@ -29,9 +29,6 @@ TForm6::TForm6(AppContext& app)
       label6_(ui_->Label6),
       label7_(ui_->Label7),
       image1_(ui_->Image1) {
-  // The large fonts are taller than their lines: keep the descenders, lose
-  // only the empty top of the line.
-  ui_->Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   views_.Window = &window_;
   views_.Button1 = &button1_;
   views_.Button2 = &button2_;

@@ -9,10 +9,11 @@ namespace orvanel {
 
 void QtHost::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+// The name desktops show for the application; the application name stays the
+// program's, the fallback of boxes shown before a title is set. Desktops on
+// Linux append the display name to window titles, as their own programs do.
 void QtHost::SetApplicationTitle(const std::string& title) {
-  // The task-bar text; the display name would be appended to every title.
-  QCoreApplication::setApplicationName(ToQString(title));
-  if (title.empty()) QGuiApplication::setApplicationDisplayName(QString());
+  QGuiApplication::setApplicationDisplayName(ToQString(title));
 }
 
 void QtHost::MessageBox(const std::string& text, const std::string& caption, BoxStyle style) {

@@ -11,9 +11,11 @@
 namespace orvanel {
 namespace {
 
+// Captioned with the application title, or the program's name before one is set.
 void ShowErrorBox(const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  ToQString(message), QMessageBox::Ok);
+  QString caption = QGuiApplication::applicationDisplayName();
+  if (caption.isEmpty()) caption = QCoreApplication::applicationName();
+  QMessageBox box(QMessageBox::Critical, caption, ToQString(message), QMessageBox::Ok);
   box.exec();
 }
 

@@ -88,6 +88,12 @@ bool IsFrame(const ControlState& control) {
   return control.design->kind == ControlKind::GroupBox || control.design->kind == ControlKind::Bevel;
 }
 
+// Sent by the shell once a window's taskbar button exists.
+UINT TaskbarButtonCreated() {
+  static const UINT message = RegisterWindowMessageA("TaskbarButtonCreated");
+  return message;
+}
+
 HBITMAP LoadPicture(const char* name, SIZE& size) {
   std::string resource = std::string("PICTURE_") + name;
   std::transform(resource.begin(), resource.end(), resource.begin(),
@@ -166,6 +172,7 @@ FormWindow::~FormWindow() {
   for (ControlState& control : controls_) {
     if (control.font) DeleteObject(control.font);
     if (control.picture) DeleteObject(control.picture);
+    if (control.scaledPicture) DeleteObject(control.scaledPicture);
   }
   if (textBoxBrush_) DeleteObject(textBoxBrush_);
 }
@@ -327,10 +334,41 @@ void FormWindow::Restyle(ControlState& control, bool now) {
 }
 
 void FormWindow::Show() {
-  if (onShow_) onShow_();
+  const bool appearing = !IsWindowVisible(hwnd_);
+  if (appearing && onShow_) onShow_();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   BringWindowToTop(hwnd_);
+  HWND focus = GetFocus();
+  if (GetActiveWindow() == hwnd_ && (focus == nullptr || !IsChild(hwnd_, focus))) RestoreFocus();
+}
+
+// As the dialog manager does: back to the control that had the focus when
+// the window was last deactivated, else to the first tab stop.
+bool FormWindow::RestoreFocus() {
+  HWND target = focused_;
+  const bool usable = target != nullptr && IsWindow(target) && IsChild(hwnd_, target) &&
+                      IsWindowVisible(target) && IsWindowEnabled(target);
+  if (!usable) target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (target == nullptr) return false;
+  ::SetFocus(target);
+  return true;
+}
+
+void FormWindow::Activated(bool active) {
+  if (active) {
+    if (!IsIconic(hwnd_) && !RestoreFocus()) ::SetFocus(hwnd_);
+    return;
+  }
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(hwnd_, focus)) focused_ = focus;
+}
+
+void FormWindow::ChangeDpi(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut();
 }
 
 void FormWindow::SetToolBorder() {
@@ -371,6 +409,10 @@ LRESULT FormWindow::ColourStatic(HDC dc, HWND control) {
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != 0 && message == TaskbarButtonCreated()) {
+    if (onTaskbarButton_) onTaskbarButton_();
+    return 0;
+  }
   switch (message) {
     case WM_COMMAND:
       if (Dispatch(LOWORD(wParam), HIWORD(wParam))) return 0;
@@ -381,15 +423,15 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onClose_) onClose_();
       ShowWindow(hwnd_, SW_HIDE);
       return 0;
-    case WM_DPICHANGED: {
-      dpi_ = HIWORD(wParam);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      LayOut();
+    case WM_ACTIVATE:
+      Activated(LOWORD(wParam) != WA_INACTIVE);
       return 0;
-    }
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case WM_DPICHANGED:
+      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     default:
       break;
   }

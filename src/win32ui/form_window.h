@@ -35,6 +35,8 @@ struct ControlState {
   HFONT font = nullptr;  // owned
   HBITMAP picture = nullptr;  // owned
   SIZE pictureSize{};
+  HBITMAP scaledPicture = nullptr;  // owned: the picture at the size last painted
+  SIZE scaledSize{};
 };
 
 class FormWindow {
@@ -61,10 +63,17 @@ class FormWindow {
   void OnDoubleClick(const std::string& name, std::function<void()> handler);
   // The close box or WM_CLOSE; the window is hidden afterwards.
   void OnClose(std::function<void()> handler) { onClose_ = std::move(handler); }
-  // Runs before the window appears (the OnShow event).
+  // Runs before the window appears (the OnShow event); not again while it stays visible.
   void OnShow(std::function<void()> handler) { onShow_ = std::move(handler); }
+  // The shell made the window's taskbar button.
+  void OnTaskbarButton(std::function<void()> handler) { onTaskbarButton_ = std::move(handler); }
 
+  // Shows and activates the window; focus goes to the control that had it
+  // last, else to the first tab stop.
   void Show();
+  // The control to focus when the window is next activated (a hidden window
+  // is not activated for it).
+  void RememberFocus(HWND control) { focused_ = control; }
   void SetToolBorder();
   void SetDesignWidth(ControlState& control, int width);
   void ApplyFont(ControlState& control);
@@ -86,6 +95,9 @@ class FormWindow {
   bool Dispatch(WORD id, WORD code);
   HWND ParentOf(const ControlState& control) const;
   LRESULT ColourStatic(HDC dc, HWND control);
+  void Activated(bool active);
+  bool RestoreFocus();
+  void ChangeDpi(int dpi, const RECT& suggested);
 
   const forms::FormDesign& design_;
   HWND hwnd_ = nullptr;
@@ -98,6 +110,8 @@ class FormWindow {
   std::vector<std::pair<std::string, std::function<void()>>> doubleClicks_;
   std::function<void()> onClose_;
   std::function<void()> onShow_;
+  std::function<void()> onTaskbarButton_;
+  HWND focused_ = nullptr;
   HBRUSH textBoxBrush_ = nullptr;
 };
 

@@ -27,8 +27,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     front.Run();
     return std::string();
   };
-  steps.showError = [&host](const std::string& message) {
-    MessageBoxA(nullptr, message.c_str(), host.ApplicationTitle().c_str(), MB_OK | MB_ICONERROR);
-  };
+  steps.showError = [&host](const std::string& message) { host.ShowError(message); };
   return RunProgram(steps);
 }

@@ -1,8 +1,11 @@
 #include "win32ui/painted_control.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "win32ui/form_window.h"
+#include "win32ui/picture_scale.h"
 
 namespace orvanel::win32 {
 
@@ -32,23 +35,68 @@ void Fill(HDC dc, const RECT& rect, COLORREF colour) {
   DeleteObject(brush);
 }
 
-void PaintPicture(HDC dc, const RECT& area, const ControlState& state) {
+// The picture's pixels, top down; empty when it is no 32-bit picture.
+Pixels PixelsOf(HBITMAP bitmap, SIZE size) {
+  Pixels pixels{size.cx, size.cy, {}};
+  pixels.bgra.resize(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(size.cy), pixels.bgra.data(), &info,
+                             DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (rows != size.cy) pixels = Pixels{};
+  return pixels;
+}
+
+HBITMAP BitmapOf(const Pixels& pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    std::copy(pixels.bgra.begin(), pixels.bgra.end(), static_cast<std::uint32_t*>(bits));
+    GdiFlush();
+  }
+  return bitmap;
+}
+
+// The picture at the size it is drawn, made once per size (that is, per DPI
+// and width), so drawing is a plain copy.
+HBITMAP ScaledPicture(ControlState& state, SIZE size) {
+  if (state.scaledPicture != nullptr && size.cx == state.scaledSize.cx &&
+      size.cy == state.scaledSize.cy) {
+    return state.scaledPicture;
+  }
+  if (state.scaledPicture != nullptr) DeleteObject(state.scaledPicture);
+  state.scaledPicture = nullptr;
+  state.scaledSize = SIZE{};
+  if (size.cx == state.pictureSize.cx && size.cy == state.pictureSize.cy) return state.picture;
+  state.scaledSize = size;
+  const Pixels source = PixelsOf(state.picture, state.pictureSize);
+  if (source.bgra.empty() || size.cx <= 0 || size.cy <= 0) return nullptr;
+  state.scaledPicture = BitmapOf(Resample(source, size.cx, size.cy));
+  return state.scaledPicture;
+}
+
+void PaintPicture(HDC dc, const RECT& area, ControlState& state, int dpi) {
   if (state.picture == nullptr) return;
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, state.picture);
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   RECT target = area;
   if (!state.design->stretch) {
-    // Kept at its size, centred (scaled only by the DPI).
-    const int w = MulDiv(state.pictureSize.cx, GetDeviceCaps(dc, LOGPIXELSX), 96);
-    const int h = MulDiv(state.pictureSize.cy, GetDeviceCaps(dc, LOGPIXELSY), 96);
+    // Kept at its size, centred (scaled only by the form's DPI).
+    const int w = MulDiv(state.pictureSize.cx, dpi, kDesignDpi);
+    const int h = MulDiv(state.pictureSize.cy, dpi, kDesignDpi);
     target = RECT{(width - w) / 2, (height - h) / 2, (width - w) / 2 + w, (height - h) / 2 + h};
   }
+  const SIZE size{target.right - target.left, target.bottom - target.top};
+  HBITMAP picture = ScaledPicture(state, size);
+  if (picture == nullptr) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, picture);
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  SetStretchBltMode(dc, HALFTONE);
-  AlphaBlend(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
-             source, 0, 0, state.pictureSize.cx, state.pictureSize.cy, blend);
+  AlphaBlend(dc, target.left, target.top, size.cx, size.cy, source, 0, 0, size.cx, size.cy, blend);
   SelectObject(source, old);
   DeleteDC(source);
 }
@@ -80,7 +128,7 @@ void PaintText(HDC dc, RECT area, HWND hwnd, const ControlState& state) {
 }
 
 // A frame with its title on the top edge; the title greys out when disabled.
-void PaintGroupBox(HDC dc, const RECT& area, HWND hwnd, const ControlState& state) {
+void PaintGroupBox(HDC dc, const RECT& area, HWND hwnd, const ControlState& state, int dpi) {
   HGDIOBJ oldFont = SelectObject(dc, state.font);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
@@ -93,7 +141,7 @@ void PaintGroupBox(HDC dc, const RECT& area, HWND hwnd, const ControlState& stat
     return t;
   }();
   if (!text.empty()) {
-    const int inset = MulDiv(8, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    const int inset = Scale(8, dpi);
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     RECT title{area.left + inset, area.top, area.left + inset + size.cx + 4, area.top + size.cy};
@@ -111,10 +159,12 @@ void Paint(HWND hwnd, HDC dc) {
   RECT area{};
   GetClientRect(hwnd, &area);
   if (state == nullptr) return;
+  const FormWindow* form = FormOf(hwnd);
+  const int dpi = form != nullptr ? form->Dpi() : DpiOf(hwnd);
   Fill(dc, area, state->look.opaque ? ToColorRef(state->look.backColour) : BackgroundBehind(hwnd));
   switch (state->design->kind) {
     case forms::ControlKind::Picture:
-      PaintPicture(dc, area, *state);
+      PaintPicture(dc, area, *state, dpi);
       break;
     case forms::ControlKind::Panel:
       DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
@@ -123,7 +173,7 @@ void Paint(HWND hwnd, HDC dc) {
       DrawEdge(dc, &area, EDGE_ETCHED, BF_RECT);
       break;
     case forms::ControlKind::GroupBox:
-      PaintGroupBox(dc, area, hwnd, *state);
+      PaintGroupBox(dc, area, hwnd, *state, dpi);
       break;
     default:
       PaintText(dc, area, hwnd, *state);

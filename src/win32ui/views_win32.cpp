@@ -6,6 +6,20 @@
 
 namespace orvanel::win32 {
 
+namespace {
+
+// Focusing a control activates its window: a hidden or inactive window only
+// notes the control, and gives it the focus when it is next activated.
+void FocusControl(FormWindow& form, HWND control) {
+  if (IsWindowVisible(control) && GetActiveWindow() == form.Handle()) {
+    ::SetFocus(control);
+    return;
+  }
+  form.RememberFocus(control);
+}
+
+}  // namespace
+
 std::string WindowText(HWND hwnd) {
   const int length = GetWindowTextLengthA(hwnd);
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -52,7 +66,7 @@ void Win32Button::SetText(const std::string& text) { SetWindowTextA(state_.hwnd,
 void Win32Button::SetEnabled(bool enabled) { EnableWindow(state_.hwnd, enabled ? TRUE : FALSE); }
 
 void Win32Button::SetFocus() {
-  if (IsWindowVisible(state_.hwnd) && IsWindowEnabled(state_.hwnd)) ::SetFocus(state_.hwnd);
+  if (IsWindowEnabled(state_.hwnd)) FocusControl(form_, state_.hwnd);
 }
 
 Win32MenuItem::Win32MenuItem(FormWindow& form, const char* name)
@@ -78,7 +92,7 @@ void Win32TextBox::SetText(const std::string& text) {
   SetWindowTextA(state_.hwnd, crlf.c_str());
 }
 
-void Win32TextBox::SetFocus() { ::SetFocus(state_.hwnd); }
+void Win32TextBox::SetFocus() { FocusControl(form_, state_.hwnd); }
 
 void Win32Combo::Clear() { SendMessageA(state_.hwnd, CB_RESETCONTENT, 0, 0); }
 

@@ -44,8 +44,9 @@ Win32Front::Win32Front(FlowSetup setup, Win32Host& host) : host_(host) {
   AddForm("TForm2", front);
   AddForm("TForm3", front);
   AddForm("TForm4", front);
-  host_.SetBoxOwner(front);
   flow_->CreateForms(BuildViews());
+  // The taskbar text is the application title; the button shows the caption.
+  Front()->OnTaskbarButton([this, front] { host_.ShowTitleOnTaskbar(front); });
   Route();
 }
 
@@ -159,9 +160,7 @@ void Win32Front::Route() {
 }
 
 void Win32Front::Run() {
-  FormWindow* front = Front();
-  ShowWindow(front->Handle(), SW_SHOW);
-  SetForegroundWindow(front->Handle());
+  Front()->Show();
   host_.RunLoop();
 }
 

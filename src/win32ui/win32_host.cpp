@@ -1,6 +1,7 @@
 #include "win32ui/win32_host.h"
 
 #include "win32ui/form_window.h"
+#include "win32ui/taskbar_text.h"
 
 namespace orvanel::win32 {
 
@@ -28,11 +29,35 @@ void Win32Host::MessageBox(const std::string& text, const std::string& caption, 
     box_(text, caption, style);
     return;
   }
-  if (style == BoxStyle::TopMost) {
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_TOPMOST);
-  } else {
-    MessageBoxA(owner_, text.c_str(), caption.c_str(), MB_OK);
+  // Without an owner, a task-modal box disables every window of the thread:
+  // no second box from a dialog that stayed live, not even during a run.
+  const UINT top = style == BoxStyle::TopMost ? MB_TOPMOST : 0;
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | top);
+}
+
+std::string Win32Host::ErrorCaption() const {
+  if (!title_.empty()) return title_;
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string name(path, length < MAX_PATH ? length : 0);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+void Win32Host::ShowError(const std::string& message) {
+  if (box_) {
+    box_(message, ErrorCaption(), BoxStyle::Plain);
+    return;
   }
+  MessageBoxA(nullptr, message.c_str(), ErrorCaption().c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+void Win32Host::ShowTitleOnTaskbar(HWND window) {
+  if (taskbar_) {
+    taskbar_(window, title_);
+    return;
+  }
+  ShowOnTaskbarButton(window, title_);
 }
 
 // Asked for from inside a handler: the loop looks at the flag as soon as

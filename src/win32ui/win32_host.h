@@ -1,5 +1,6 @@
 // The application object of the Win32 front end: the event pump the
-// protocol calls in every wait, the message loop, message boxes and quit.
+// protocol calls in every wait, the message loop, message boxes, the error
+// display, the application title and quit.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,22 +12,30 @@ namespace orvanel::win32 {
 
 using MessageBoxFn =
     std::function<void(const std::string& text, const std::string& caption, BoxStyle style)>;
+using TaskbarTextFn = std::function<void(HWND window, const std::string& text)>;
 
 class Win32Host : public FrontHost {
  public:
   // box: null shows real message boxes; tests record them instead.
-  explicit Win32Host(MessageBoxFn box = nullptr) : box_(std::move(box)) {}
+  // taskbar: null hands the title to the shell's taskbar list.
+  explicit Win32Host(MessageBoxFn box = nullptr, TaskbarTextFn taskbar = nullptr)
+      : box_(std::move(box)), taskbar_(std::move(taskbar)) {}
 
   // Handles every pending message and returns; never blocks.
   void ProcessEvents() override;
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
+  // Task-modal: every window of the program waits for the box.
   void MessageBox(const std::string& text, const std::string& caption, BoxStyle style) override;
   void Quit() override;
 
   const std::string& ApplicationTitle() const { return title_; }
+  // The application title, or the program's name before one is set.
+  std::string ErrorCaption() const;
+  // The application's error display, task-modal like the other boxes.
+  void ShowError(const std::string& message);
+  // The application title on the window's taskbar button.
+  void ShowTitleOnTaskbar(HWND window);
   bool QuitRequested() const { return quit_; }
-  // The owner of plain boxes (the front window).
-  void SetBoxOwner(HWND owner) { owner_ = owner; }
   // The message loop: returns once Quit was asked for.
   void RunLoop();
 
@@ -34,8 +43,8 @@ class Win32Host : public FrontHost {
   static void Deliver(MSG& message);
 
   MessageBoxFn box_;
+  TaskbarTextFn taskbar_;
   std::string title_;
-  HWND owner_ = nullptr;
   bool quit_ = false;
 };
 

@@ -84,7 +84,7 @@ TEST_F(LoaderPresenter, StatusLookFollowsTheColour) {
     EXPECT_EQ(TextColour(label_), Rgb(c.shown));
     EXPECT_EQ(label_->font().bold(), c.bold);
     EXPECT_FALSE(label_->font().italic());
-    EXPECT_EQ(label_->font().pixelSize(), c.height);
+    EXPECT_TRUE(HasDesignedHeight(label_->font(), c.height));
     EXPECT_TRUE(label_->alignment() & Qt::AlignLeft);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(LoaderPresenter, OutcomeIsCentredBoldAndRestoresTheButtons) {
   EXPECT_EQ(Text(label_), " User Abort !! ");
   EXPECT_TRUE(label_->alignment() & Qt::AlignHCenter);
   EXPECT_TRUE(label_->font().bold());
-  EXPECT_EQ(label_->font().pixelSize(), 32);
+  EXPECT_TRUE(HasDesignedHeight(label_->font(), 32));
   EXPECT_EQ(TextColour(label_), QColor(255, 0, 0));
   EXPECT_TRUE(update_->isEnabled());
   EXPECT_FALSE(abort_->isEnabled());

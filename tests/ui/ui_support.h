@@ -3,11 +3,14 @@
 #pragma once
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QThread>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +125,26 @@ inline QColor TextColour(const QWidget* w) { return w->palette().color(QPalette:
 inline QColor BackColour(const QWidget* w) { return w->palette().color(QPalette::Window); }
 inline QColor Rgb(Colour c) { return ToQColor(c, QPalette()); }
 inline std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+// Whether a font has a designed height: a negative one is the pixel size; a
+// positive one is the cell, ascent plus descent, which one pixel more overflows.
+inline ::testing::AssertionResult HasDesignedHeight(const QFont& font, int height) {
+  if (height < 0) {
+    if (font.pixelSize() == -height) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel size " << font.pixelSize();
+  }
+  const auto cell = [&font](int pixelSize) {
+    QFont sized = font;
+    sized.setPixelSize(pixelSize);
+    const QFontMetrics metrics(sized);
+    return metrics.ascent() + metrics.descent();
+  };
+  if (cell(font.pixelSize()) <= height && cell(font.pixelSize() + 1) > height) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "pixel size " << font.pixelSize() << " has a cell of "
+                                       << cell(font.pixelSize()) << " for a height of " << height;
+}
 
 // Processes events until pred holds or ms passed.
 template <typename Pred>

@@ -160,7 +160,7 @@ TEST(Variant, LoaderWithoutSavedPortAsksForOneInThePromptLook) {
     EXPECT_EQ(Text(label), invalid ? kPortNotValid : kLoaderPrompt);
     EXPECT_TRUE(label->font().italic());
     EXPECT_FALSE(label->font().bold());
-    EXPECT_EQ(label->font().pixelSize(), 25);
+    EXPECT_TRUE(HasDesignedHeight(label->font(), 25));
     EXPECT_EQ(TextColour(label), Rgb(clBlack));
     EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
   }
@@ -240,8 +240,8 @@ TEST(Variant, FormsHaveTheirDesignedClientSizesAndFonts) {
   EXPECT_EQ(Find(updater->Form1, "Button1")->font().pixelSize(), 11);
   EXPECT_EQ(Find(upgrade->Form5, "Button1")->font().pixelSize(), 33);
   EXPECT_TRUE(QFontInfo(Find(ctx.Form4, "ListBox1")->font()).fixedPitch());
-  EXPECT_EQ(Find(ctx.Form6, "Label5")->font().pixelSize(), 32);
-  EXPECT_EQ(Find(ctx.Form6, "Label6")->font().pixelSize(), 25);
+  EXPECT_TRUE(HasDesignedHeight(Find(ctx.Form6, "Label5")->font(), 32));
+  EXPECT_TRUE(HasDesignedHeight(Find(ctx.Form6, "Label6")->font(), 25));
   EXPECT_FALSE(Find(ctx.Form6, "StatusBar1")->isVisibleTo(ctx.Form6));
   EXPECT_EQ(Find<PanelStatusBar>(updater->Form1, "StatusBar1")->PanelCount(), 4);
   EXPECT_EQ(Find<PanelStatusBar>(upgrade->Form5, "StatusBar1")->PanelCount(), 5);

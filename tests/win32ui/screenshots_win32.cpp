@@ -32,6 +32,11 @@ void Save(HWND window, const std::string& name) {
   GetWindowRect(window, &rect);
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) {
+    std::printf("screenshot %s: the window has no size (%dx%d)\n", name.c_str(), width, height);
+    ++failures;
+    return;
+  }
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};

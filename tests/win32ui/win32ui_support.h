@@ -71,13 +71,18 @@ struct Box {
   BoxStyle style;
 };
 
-// One start of the Win32 front end, with message boxes recorded.
+struct TaskbarText {
+  HWND window;
+  std::string text;
+};
+
+// One start of the Win32 front end, with message boxes and taskbar texts recorded.
 class FrontRig {
  public:
   explicit FrontRig(FlowSetup setup)
-      : host_([this](const std::string& t, const std::string& c, BoxStyle s) {
-          boxes.push_back({t, c, s});
-        }),
+      : host_([this](const std::string& t, const std::string& c,
+                     BoxStyle s) { boxes.push_back({t, c, s}); },
+              [this](HWND window, const std::string& text) { taskbar.push_back({window, text}); }),
         front_(std::make_unique<Win32Front>(std::move(setup), host_)) {}
 
   Win32Front& Front() { return *front_; }
@@ -87,6 +92,7 @@ class FrontRig {
   void Close() { front_.reset(); }
 
   std::vector<Box> boxes;
+  std::vector<TaskbarText> taskbar;
 
  private:
   Win32Host host_;
@@ -111,6 +117,17 @@ inline void Click(FormWindow& form, const char* name) {
     return;
   }
   SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(form.MenuCommand(name), 0), 0);
+}
+
+// Handles what the windows have queued, as the message loop would.
+inline void PumpMessages() {
+  MSG message;
+  for (int i = 0; i < 3; ++i) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
 }
 
 inline std::string Text(FormWindow& form, const char* name) { return WindowText(form.Control(name)); }
