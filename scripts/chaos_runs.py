@@ -35,7 +35,7 @@ SCENARIOS = {
     "short-io": (["posix/io/rw/read/reduce", "posix/io/rw/write/reduce"], [0.002, 0.02, 0.2]),
     "poll": (["posix/io/net/poll"], [0.0005, 0.005, 0.05]),
     "ioctl": (TTY_POINTS, [0.005, 0.05, 0.3]),
-    "open": (["posix/io/oc/open"], [0.01, 0.1, 0.3]),
+    "open": (["posix/io/oc/open"], [0.2, 0.5, 0.9]),
     "log": (["posix/io/sync/fsync", "posix/io/rw/write"], [0.001, 0.01, 0.02]),
     "all": (["posix/io/rw/read", "posix/io/rw/write", "posix/io/net/poll", "posix/io/oc/open",
              "posix/io/sync/fsync"] + TTY_POINTS, [0.0002, 0.002, 0.01]),
@@ -187,6 +187,7 @@ def one_run(args, run, folder, log_path):
         stdout, stderr = proc.communicate()
         rc = None
     run.seconds = time.monotonic() - started
+    run.stderr = stderr
     texts = stop_devices(devices, grace=2.0)
     run.faults = read_tally(tally)
 
@@ -216,9 +217,15 @@ def one_run(args, run, folder, log_path):
         if record.get("code") == 0 and 0 <= index < len(equal) and not equal[index]:
             run.bad_success += 1
             run.problems.append(f"{port} recorded as success while its memory differs")
+    if rc == 64:
+        return  # refused before any run (the log could not be opened): nothing to record
     write_faults = run.faults["write"] + run.faults["write/reduce"] > 0
     check_json_output(stdout, run, write_faults)
-    run.stderr = stderr
+    if len(records) > run.ports:
+        run.problems.append(f"log: {len(records)} lines for {run.ports} port(s)")
+    # A record that could not be appended is reported as an event of its own.
+    if len(records) < run.ports and not write_faults and b'"kind":"log_failure"' not in stdout:
+        run.problems.append("log: a record is missing and no log_failure event reported it")
 
 
 def main():
