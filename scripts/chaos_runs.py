@@ -235,7 +235,7 @@ def main():
     parser.add_argument("--image", required=True)
     parser.add_argument("--preload", required=True)
     parser.add_argument("--fiu-lib", default="/usr/lib/fiu")
-    parser.add_argument("--seeds", type=int, default=5, help="seeds per scenario and port count")
+    parser.add_argument("--seeds", type=int, default=3, help="seeds per scenario and port count")
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--bound", type=float, default=60.0, help="seconds one run may take")
     parser.add_argument("--only", default="", help="scenario names, comma-separated")

@@ -4,13 +4,13 @@
 // EVERY updates, and fails when an update fails or a count grows.
 //
 //   win32ui_soak.exe [UPDATES [EVERY]]   (100 updates, figures every 10)
+#include "win32ui_support.h"
+
 #include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-
-#include "win32ui_support.h"
 
 namespace orvanel::win32::test {
 namespace {
@@ -24,8 +24,23 @@ struct Sample {
   long gdi = 0;
   long user = 0;
   long handles = 0;
+  long windows = 0;
   long workingSetKb = 0;
 };
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<long*>(count);
+  EnumChildWindows(window, CountWindow, count);
+  return TRUE;
+}
+
+// The thread's windows and their children: USER objects that Wine, whose
+// GetGuiResources answers 0, does let us count.
+long ThreadWindows() {
+  long count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
 
 Sample Measure(int updates) {
   HANDLE self = GetCurrentProcess();
@@ -35,22 +50,27 @@ Sample Measure(int updates) {
   s.user = static_cast<long>(GetGuiResources(self, GR_USEROBJECTS));
   DWORD handles = 0;
   if (GetProcessHandleCount(self, &handles)) s.handles = static_cast<long>(handles);
+  s.windows = ThreadWindows();
   PROCESS_MEMORY_COUNTERS memory{};
   if (GetProcessMemoryInfo(self, &memory, sizeof memory)) {
     s.workingSetKb = static_cast<long>(memory.WorkingSetSize / 1024);
   }
-  std::printf("soak win32: %4d updates  GDI %4ld  USER %4ld  handles %4ld  working set %6ld kB\n",
-              s.updates, s.gdi, s.user, s.handles, s.workingSetKb);
+  std::printf("soak win32: %4d updates  GDI %4ld  USER %4ld  handles %4ld  windows %3ld  "
+              "working set %6ld kB\n",
+              s.updates, s.gdi, s.user, s.handles, s.windows, s.workingSetKb);
   std::fflush(stdout);
   return s;
 }
 
 bool Flat(const Sample& a, const Sample& b) {
-  std::printf("soak win32: growth from update %d to %d: GDI %+ld, USER %+ld, handles %+ld "
-              "(allowed 0 each), working set %+ld kB (allowed %ld)\n",
+  std::printf("soak win32: growth from update %d to %d: GDI %+ld, USER %+ld, handles %+ld, "
+              "windows %+ld (allowed 0 each), working set %+ld kB (allowed %ld)\n",
               a.updates, b.updates, b.gdi - a.gdi, b.user - a.user, b.handles - a.handles,
-              b.workingSetKb - a.workingSetKb, kWorkingSetAllowanceKb);
-  return b.gdi <= a.gdi && b.user <= a.user && b.handles <= a.handles &&
+              b.windows - a.windows, b.workingSetKb - a.workingSetKb, kWorkingSetAllowanceKb);
+  if (b.gdi == 0 && b.user == 0) {
+    std::printf("soak win32: GetGuiResources answers 0 here (Wine does not count objects)\n");
+  }
+  return b.gdi <= a.gdi && b.user <= a.user && b.handles <= a.handles && b.windows <= a.windows &&
          b.workingSetKb - a.workingSetKb <= kWorkingSetAllowanceKb;
 }
 
