@@ -36,12 +36,11 @@ SCENARIOS = {
     "poll": (["posix/io/net/poll"], [0.0005, 0.005, 0.05]),
     "ioctl": (TTY_POINTS, [0.005, 0.05, 0.3]),
     "open": (["posix/io/oc/open"], [0.2, 0.5, 0.9]),
-    "log": (["posix/io/sync/fsync", "posix/io/rw/write"], [0.001, 0.01, 0.02]),
+    # fsync is the log's own call: its failures reach the service record alone.
+    "log": (["posix/io/sync/fsync"], [0.3, 0.6, 0.9]),
     "all": (["posix/io/rw/read", "posix/io/rw/write", "posix/io/net/poll", "posix/io/oc/open",
              "posix/io/sync/fsync"] + TTY_POINTS, [0.0002, 0.002, 0.01]),
 }
-# The log's fsync happens once a run: it fails far more often than the rest.
-FSYNC_PROBABILITY = 0.5
 
 EXIT_KINDS = {0: "success", 1: "unexpected", 2: "port", 3: "no device", 4: "user abort",
               5: "refused", 6: "transfer", 64: "usage"}
@@ -66,8 +65,7 @@ def fiu_commands(scenario, probability):
     points, _ = SCENARIOS[scenario]
     commands = []
     for point in points:
-        p = FSYNC_PROBABILITY if point.endswith("fsync") else probability
-        commands += ["-c", f"enable_random name={point},probability={p}"]
+        commands += ["-c", f"enable_random name={point},probability={probability}"]
     return commands
 
 
@@ -223,9 +221,11 @@ def one_run(args, run, folder, log_path):
     check_json_output(stdout, run, write_faults)
     if len(records) > run.ports:
         run.problems.append(f"log: {len(records)} lines for {run.ports} port(s)")
-    # A record that could not be appended is reported as an event of its own.
-    if len(records) < run.ports and not write_faults and b'"kind":"log_failure"' not in stdout:
-        run.problems.append("log: a record is missing and no log_failure event reported it")
+    # A record that could not be appended or forced to disk (a message naming
+    # the log on standard error) is reported as an event of its own too.
+    log_failed = len(records) < run.ports or log_path.encode() in stderr
+    if log_failed and not write_faults and b'"kind":"log_failure"' not in stdout:
+        run.problems.append("log: an append failed and no log_failure event reported it")
 
 
 def main():
