@@ -255,6 +255,7 @@ rx_long:
     movlw   STARTUP_WAIT
 rx_wait:
     movwf   tmo_hi
+    clrf    tmo_lo                  ; a count left over would cut the wait short
     btfss   RCSTA, OERR             ; an overrun stops the receiver until CREN toggles
     bra     rx_poll
     bcf     RCSTA, CREN

@@ -9,5 +9,6 @@ inline constexpr std::uint64_t kCyclesPerBit = 80;
 inline constexpr std::uint64_t kIdlePollCycles = 10 * kCyclesPerBit;  // one byte time
 inline constexpr unsigned kPollsPerControlCheck = 64;
 inline constexpr int kDataBits = 8;
+inline constexpr int kStopBits = 2;  // as the updater's line settings
 
 }  // namespace orvanel::simbridge

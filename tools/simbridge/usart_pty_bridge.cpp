@@ -27,12 +27,12 @@ constexpr unsigned kTxPinBit = 6;  // RC6/TX on the PIC18F2x8
 
 // gpsim 0.31 drives the USART's TX pin only while its TRIS bit is clear; the
 // data sheet of the PIC18F2x8 wants TRISC<7:6> set, and so the bootloader
-// leaves them. The bridge clears the bit in the model instead, after every
-// reset.
+// leaves them. The bridge clears the bit in the model instead, whenever a
+// reset has set it again.
 void LetModelDriveTx() {
   Processor* cpu = get_active_cpu();
   auto* trisc = cpu ? dynamic_cast<Register*>(cpu->findSymbol("trisc")) : nullptr;
-  if (trisc) trisc->put(trisc->get_value() & ~(1u << kTxPinBit));
+  if (trisc && (trisc->get_value() & (1u << kTxPinBit))) trisc->put(trisc->get_value() & ~(1u << kTxPinBit));
 }
 
 void Say(const std::string& text) {
@@ -40,8 +40,13 @@ void Say(const std::string& text) {
   std::fflush(stderr);
 }
 
-void BreakAfter(std::uint64_t cycles, TriggerObject* who) {
-  get_cycles().set_break(get_cycles().get() + cycles, who);
+// Bit times are counted from a fixed start, not from the callback: a
+// callback may come a cycle late (two-cycle instructions), and late by a
+// cycle every bit adds up to a wrong sample by the end of a byte.
+std::uint64_t BreakAt(std::uint64_t cycle, TriggerObject* who) {
+  const std::uint64_t now = get_cycles().get();
+  get_cycles().set_break(cycle > now ? cycle : now + 1, who);
+  return cycle;
 }
 
 int EnvNumber(const char* name) {
@@ -61,14 +66,14 @@ void Receiver::OnLine(bool high) {
   busy_ = true;
   bit_ = 0;
   byte_ = 0;
-  BreakAfter(kCyclesPerBit + kCyclesPerBit / 2, this);  // middle of data bit 0
+  next_ = BreakAt(get_cycles().get() + kCyclesPerBit + kCyclesPerBit / 2, this);  // middle of data bit 0
 }
 
 void Receiver::callback() {
   if (bit_ < kDataBits) {
     if (bridge_->LineHigh()) byte_ |= static_cast<std::uint8_t>(1u << bit_);
     ++bit_;
-    BreakAfter(kCyclesPerBit, this);
+    next_ = BreakAt(next_ + kCyclesPerBit, this);
     return;
   }
   // Middle of the stop bit: a low line here is a framing error, dropped.
@@ -76,28 +81,36 @@ void Receiver::callback() {
   if (bridge_->LineHigh()) bridge_->SendToHost(byte_);
 }
 
-void Transmitter::Start() { BreakAfter(kIdlePollCycles, this); }
+void Transmitter::Start() { next_ = BreakAt(get_cycles().get() + kIdlePollCycles, this); }
 
 void Transmitter::callback() {
-  if (bit_ >= 0 && bit_ < kDataBits + 1) {
+  if (bit_ >= 0 && bit_ < kDataBits + kStopBits) {
     ++bit_;
     const bool high = bit_ > kDataBits || ((byte_ >> (bit_ - 1)) & 1u);
     bridge_->DriveLine(high);
-    BreakAfter(kCyclesPerBit, this);
+    next_ = BreakAt(next_ + kCyclesPerBit, this);
     return;
   }
   bit_ = -1;
-  if (++idle_polls_ % kPollsPerControlCheck == 0) bridge_->PollControl();
+  LetModelDriveTx();
+  if (++idle_polls_ % kPollsPerControlCheck == 0 && bridge_->PollControl()) {
+    // A reset drops the simulator's cycle breaks: start both timers afresh.
+    bridge_->RestartReceiver();
+    get_cycles().clear_break(this);
+    queue_.clear();
+    Start();
+    return;
+  }
   if (queue_.empty()) bridge_->TakeFromHost(queue_);
   if (queue_.empty()) {
-    BreakAfter(kIdlePollCycles, this);
+    next_ = BreakAt(get_cycles().get() + kIdlePollCycles, this);
     return;
   }
   byte_ = queue_.front();
   queue_.pop_front();
   bit_ = 0;
   bridge_->DriveLine(false);  // start bit
-  BreakAfter(kCyclesPerBit, this);
+  next_ = BreakAt(get_cycles().get() + kCyclesPerBit, this);
 }
 
 UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo-terminal bridge") {
@@ -160,17 +173,28 @@ void UsartPtyBridge::TakeFromHost(std::deque<std::uint8_t>& out) {
   }
 }
 
-void UsartPtyBridge::PollControl() {
-  for (const std::string& line : control_.TakeLines()) RunCommand(line);
+bool UsartPtyBridge::PollControl() {
+  bool reset = false;
+  for (const std::string& line : control_.TakeLines()) reset = RunCommand(line) || reset;
+  return reset;
 }
 
-void UsartPtyBridge::RunCommand(const std::string& line) {
+void UsartPtyBridge::RestartReceiver() { receiver_.Restart(); }
+
+void Receiver::Restart() {
+  get_cycles().clear_break(this);
+  busy_ = false;
+}
+
+// True when the command reset the CPU.
+bool UsartPtyBridge::RunCommand(const std::string& line) {
   Processor* cpu = get_active_cpu();
   if (line == "reset" && cpu) {
     cpu->reset(POR_RESET);
-    LetModelDriveTx();
-    Say("reset");
-  } else if (line.rfind("dump ", 0) == 0) {
+    Say("reset #" + std::to_string(++resets_));
+    return true;
+  }
+  if (line.rfind("dump ", 0) == 0) {
     const std::string path = line.substr(5);
     Say((DumpMemories(path) == 0 ? "dumped " : "cannot dump to ") + path);
   } else if (line.rfind("flip ", 0) == 0) {
@@ -181,6 +205,7 @@ void UsartPtyBridge::RunCommand(const std::string& line) {
   } else {
     Say("unknown command: " + line);
   }
+  return false;
 }
 
 // <path>.program: program memory from address 0, as the CPU reads it;

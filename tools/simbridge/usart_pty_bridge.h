@@ -36,6 +36,7 @@ class Receiver : public TriggerObject {
  public:
   explicit Receiver(UsartPtyBridge* bridge) : bridge_(bridge) {}
   void OnLine(bool high);
+  void Restart();
   void callback() override;
 
  private:
@@ -43,6 +44,7 @@ class Receiver : public TriggerObject {
   bool busy_ = false;
   int bit_ = 0;
   std::uint8_t byte_ = 0;
+  std::uint64_t next_ = 0;  // cycle of the next sample
 };
 
 // Drives the CPU's RX line with the bytes the pty delivers; polls the pty and
@@ -56,7 +58,8 @@ class Transmitter : public TriggerObject {
  private:
   UsartPtyBridge* bridge_;
   std::deque<std::uint8_t> queue_;
-  int bit_ = -1;  // -1 idle, 0 start bit, 1-8 data, 9 stop
+  int bit_ = -1;  // -1 idle, 0 start bit, 1-8 data, then the stop bits
+  std::uint64_t next_ = 0;  // cycle of the next line change
   std::uint8_t byte_ = 0;
   unsigned idle_polls_ = 0;
 };
@@ -73,10 +76,12 @@ class UsartPtyBridge : public Module {
   void SendToHost(std::uint8_t byte);
   // Reads what the pty holds into `out`, corrupting the byte a test asked for.
   void TakeFromHost(std::deque<std::uint8_t>& out);
-  void PollControl();
+  // True when a command reset the CPU.
+  bool PollControl();
+  void RestartReceiver();
 
  private:
-  void RunCommand(const std::string& line);
+  bool RunCommand(const std::string& line);
   int DumpMemories(const std::string& path) const;
 
   LineInput* rx_pin_ = nullptr;          // from the CPU's TX
@@ -88,7 +93,8 @@ class UsartPtyBridge : public Module {
   ControlChannel control_;
   std::uint64_t host_bytes_ = 0;
   std::uint64_t flip_at_ = 0;  // 0: none
-  unsigned long acks_wanted_ = 0;  // "acks seen" once the CPU sent this many more 'K'
+  unsigned long acks_wanted_ = 0;
+  unsigned resets_ = 0;  // "acks seen" once the CPU sent this many more 'K'
 };
 
 }  // namespace orvanel::simbridge
