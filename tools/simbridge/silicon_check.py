@@ -3,7 +3,7 @@
 
   line PORT TEXT SECONDS [--absent]   the CPU sends TEXT (or, with --absent, does not)
   identity PORT FAMILY                 the bootloader answers a search with its identity
-  refuse PORT ADDRESS                  a frame addressed at ADDRESS is answered 'N'
+  refuse PORT FAMILY ADDRESS...        frames addressed at each ADDRESS are answered 'N'
   memory DUMP IMAGE_HEX BOOT_HEX ...   program memory and EEPROM against the image
 """
 import argparse
@@ -86,12 +86,13 @@ def cmd_refuse(args):
     if ACK not in port.read_for(2.0, lambda g: ACK in g):
         print("refuse check failed: no answer to the programming entry")
         return 1
-    address = int(args.address, 0)
-    port.send(with_checksum([address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF, ROW] + [0x12] * ROW))
-    answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
-    if answer[-1:] != b"N":
-        print("refuse check failed: frame at 0x%X answered %r" % (address, answer))
-        return 1
+    for text in args.address:
+        address = int(text, 0)
+        port.send(with_checksum([address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF, ROW] + [0x12] * ROW))
+        answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
+        if answer[-1:] != b"N":
+            print("refuse check failed: frame at 0x%X answered %r" % (address, answer))
+            return 1
     return 0
 
 
@@ -132,18 +133,20 @@ def cmd_memory(args):
     # The updater's jump to the bootloader: GOTO BOOT_START.
     word = boot_start // 2
     jump = [word & 0xFF, 0xEF, word >> 8 & 0xFF, 0xF0 | (word >> 16 & 0x0F)]
-    for i, b in enumerate(jump):
+    for a in range(boot_start, flash_end):
+        if a in boot:
+            expect(a, boot[a], "bootloader byte")
+    if args.bootloader_only:
+        image = {}
+    for i, b in enumerate(jump if image else []):
         expect(i, b, "reset vector")
     app = sorted(a for a in image if a < fix_block)
     for a in app:
         if a >= len(jump):
             expect(a, image[a], "application byte")
-    entry = [image.get(i, 0xFF) for i in range(args.entry)]
+    entry = [image.get(i, 0xFF) for i in range(args.entry)] if image else []
     for i, b in enumerate(entry):
         expect(fix_block + ROW - args.entry + i, b, "entry code")
-    for a in range(boot_start, flash_end):
-        if a in boot:
-            expect(a, boot[a], "bootloader byte")
     for a, b in image.items():
         if a >= EEPROM_BASE and eeprom[a - EEPROM_BASE] != b:
             failures.append("EEPROM at %d: 0x%02X, expected 0x%02X" % (a - EEPROM_BASE, eeprom[a - EEPROM_BASE], b))
@@ -171,13 +174,15 @@ def main():
     p = sub.add_parser("refuse")
     p.add_argument("port")
     p.add_argument("family")
-    p.add_argument("address")
+    p.add_argument("address", nargs="+")
     p.set_defaults(run=cmd_refuse)
     p = sub.add_parser("memory")
     p.add_argument("dump")
     p.add_argument("image")
     p.add_argument("boot")
     p.add_argument("--entry", type=int, default=4)
+    p.add_argument("--bootloader-only", action="store_true",
+                   help="only the bootloader's own area (after a programming entry the fix block is erased)")
     p.set_defaults(run=cmd_memory)
     args = parser.parse_args()
     return args.run(args)
