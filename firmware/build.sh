@@ -7,6 +7,9 @@ sets="$here/../imagesets"
 cd "$here"
 gpasm -q -p18f26k80 -o demo26k80.hex demo26k80.asm
 gpasm -q -p18f26k80 -DWITH_EEPROM -o demo26k80_eeprom.hex demo26k80.asm
-rm -f demo26k80*.cod demo26k80*.lst demo26k80*.o
+gpasm -q -p18f258 -o demo258.hex demo258.asm
+gpasm -q -p18f248 -o demo248.hex demo258.asm
+rm -f demo26k80*.cod demo26k80*.lst demo26k80*.o demo2?8.cod demo2?8.lst demo2?8.o
 cp demo26k80.hex "$sets/default/demo26k80.hex"
 cp demo26k80_eeprom.hex "$sets/testset/demo26k80_eeprom.hex"
+cp demo258.hex demo248.hex "$sets/pic18demo/"

@@ -1,0 +1,308 @@
+; Serial bootloader for the PIC18F258 and PIC18F248, the device side of the
+; updater's wire protocol (bootloader version 9).
+;
+; Memory (FLASH_END = 0x8000 for the 258, 0x4000 for the 248):
+;   0x0000 ... FIX_BLOCK-1   application; its first four bytes are the
+;                            updater's jump to BOOT_START
+;   FIX_BLOCK (64 bytes)     fix block: the application's own start code in
+;                            its last bytes, filler (NOPs) before it
+;   BOOT_START ... end       this loader, 384 bytes
+;
+; After a reset it listens about one second for a search byte (0xC2, 0xC5,
+; 0xC6). Without one it jumps to FIX_BLOCK, which slides through the filler
+; into the application's start code. An erased fix block is NOPs too, so a
+; device without a complete application comes back here instead of running
+; half an image.
+;
+; Assembler defines (all numbers), given by the build script:
+;   FLASH_END     0x8000 (258) or 0x4000 (248)
+;   FAMILY_CODE   0x42 'B' (258) or 0x45 'E' (248)
+;   BOARD_CODE, PREPARATION   what the identity reports
+;   IMAGE_KEY     the scrambling constant of the updater's image data
+; Clock: 9.216 MHz crystal in HS-PLL mode, 36.864 MHz, so that SPBRG 19 with
+; BRGH=1 gives exactly 115200 baud.
+
+    radix   dec
+    errorlevel -302, -1301
+
+    ifdef __18F258
+    #include <p18f258.inc>
+    endif
+    ifdef __18F248
+    #include <p18f248.inc>
+    endif
+
+    config  OSC = HSPLL, WDT = OFF, LVP = OFF, PWRT = ON
+
+BOOT_VERSION    equ 9
+BOOT_SIZE       equ 0x180
+FIX_BLOCK       equ FLASH_END - BOOT_SIZE - 64
+BOOT_START      equ FLASH_END - BOOT_SIZE
+ROW_SIZE        equ 64              ; erase row; the updater's block size too
+WRITE_LATCHES   equ 8               ; holding registers per flash write
+BAUD_DIVISOR    equ 19              ; 36.864 MHz / (16 * (19 + 1)) = 115200
+
+; Receive time-outs in units of 256 polls of 5 cycles (139 us at 9.216 MIPS).
+STARTUP_WAIT    equ 28              ; x 256 units: about one second
+BYTE_WAIT       equ 1               ; x 256 units: 36 ms between frame bytes
+
+SEARCH_A        equ 0xC2
+SEARCH_B        equ 0xC5
+SEARCH_C        equ 0xC6
+ENTER_PROGRAM   equ 0xCC
+EEPROM_FRAME    equ 0x40            ; address byte 2 of an EEPROM frame
+RECORD_LENGTH   equ 28              ; 24 text bytes, protected start and length
+ACK             equ 'K'
+NAK             equ 'N'
+
+EE_PROGRAM      equ (1 << EEPGD) | (1 << WREN)
+EE_ERASE        equ (1 << EEPGD) | (1 << FREE) | (1 << WREN)
+EE_DATA         equ (1 << WREN)
+
+    cblock 0x00
+        tmo_lo, tmo_hi, poll        ; receive time-out counters
+        contacted                   ; an updater has searched since reset
+        sum                         ; running frame checksum
+        addr_u, len
+        key, count, latch
+    endc
+BUFFER          equ 0x100           ; one row of plain bytes (bank 1)
+; A frame's address goes straight into the table pointer.
+addr_h          equ TBLPTRH
+addr_l          equ TBLPTRL
+
+    org     BOOT_START
+boot:
+    movlw   BAUD_DIVISOR
+    movwf   SPBRG
+    movlw   (1 << TXEN) | (1 << BRGH)
+    movwf   TXSTA
+    movlw   (1 << SPEN) | (1 << CREN)
+    movwf   RCSTA
+    clrf    contacted
+    clrf    TBLPTRU
+
+; Command mode: search bytes, the entry into programming, unacknowledged
+; frames. Silence ends the loader only while no updater has searched.
+command:
+    rcall   rx_long
+    bc      command_byte
+    tstfsz  contacted
+    bra     command
+    goto    FIX_BLOCK
+command_byte:
+    rcall   is_search
+    bz      answer_search
+    xorlw   SEARCH_C ^ ENTER_PROGRAM    ; is_search left byte ^ SEARCH_C in W
+    bz      program_mode
+    bra     command
+
+answer_search:
+    setf    contacted
+    rcall   send_identity
+    bra     command
+
+; Programming mode. The fix block is erased first: until the update has
+; written a new one, a reset brings the device back to this loader.
+program_mode:
+    movlw   high(FIX_BLOCK)
+    movwf   TBLPTRH
+    movlw   low(FIX_BLOCK)
+    movwf   TBLPTRL
+    movlw   EE_ERASE
+    rcall   flash_command
+accept:
+    movlw   ACK
+send_answer:
+    rcall   tx
+frame_start:
+    rcall   rx_long
+    bnc     frame_start
+    rcall   is_search
+    bz      answer_search
+    xorlw   SEARCH_C
+    movwf   sum
+    movwf   addr_u
+    rcall   rx_sum
+    movwf   addr_h
+    rcall   rx_sum
+    movwf   addr_l
+    rcall   rx_sum
+    movwf   len
+    ; bytes past the length left erased
+    lfsr    0, BUFFER
+erased_fill:
+    setf    POSTINC0
+    btfss   FSR0L, 6
+    bra     erased_fill
+    movf    addr_l, w
+    addlw   IMAGE_KEY
+    movwf   key
+    clrf    FSR0L
+    movf    len, w
+    movwf   count
+    bz      data_done
+data_byte:
+    rcall   rx_sum
+    xorwf   key, w
+    movwf   INDF0
+    incf    FSR0L, w                ; an overlong frame wraps inside the row
+    andlw   ROW_SIZE - 1
+    movwf   FSR0L
+    decfsz  count, f
+    bra     data_byte
+data_done:
+    rcall   rx_sum                  ; checksum: the frame now sums to 0
+    tstfsz  sum
+    bra     refuse
+
+    movf    addr_u, w
+    xorlw   EEPROM_FRAME
+    bz      eeprom_write
+    tstfsz  addr_u
+    bra     refuse
+    ; one row at a row boundary, with 1 to 64 bytes, ending at or below the
+    ; loader: nothing can overwrite BOOT_START and up
+    decf    len, w
+    andlw   0x100 - ROW_SIZE
+    bnz     refuse
+    movf    addr_l, w
+    andlw   ROW_SIZE - 1
+    bnz     refuse
+    movf    addr_l, w
+    sublw   low(FIX_BLOCK)
+    movlw   high(FIX_BLOCK)
+    subfwb  addr_h, w
+    bnc     refuse
+    rcall   flash_row
+    bra     accept
+refuse:
+    movlw   NAK
+    bra     send_answer
+
+eeprom_write:
+    movff   addr_h, EEADR
+    movff   addr_l, EEDATA
+    movlw   EE_DATA
+    rcall   flash_command
+eeprom_wait:
+    btfsc   EECON1, WR
+    bra     eeprom_wait
+    bra     accept
+
+; Erases the row at TBLPTR and writes the buffer into it, eight
+; holding registers at a time.
+flash_row:
+    movlw   EE_ERASE
+    rcall   flash_command
+    tblrd*-
+    lfsr    0, BUFFER
+    movlw   ROW_SIZE / WRITE_LATCHES
+    movwf   count
+next_latches:
+    movlw   WRITE_LATCHES
+    movwf   latch
+latch_byte:
+    movf    POSTINC0, w
+    movwf   TABLAT
+    tblwt+*
+    decfsz  latch, f
+    bra     latch_byte
+    movlw   EE_PROGRAM
+    rcall   flash_command
+    decfsz  count, f
+    bra     next_latches
+    return
+
+; EECON1 = W, the unlock sequence, WR. The CPU stalls through a flash erase
+; or write; a data-EEPROM write goes on after the return.
+flash_command:
+    movwf   EECON1
+    movlw   0x55
+    movwf   EECON2
+    movlw   0xAA
+    movwf   EECON2
+    bsf     EECON1, WR
+    nop
+    bcf     EECON1, WREN
+    return
+
+; Z set when W is a search byte; otherwise W = byte ^ SEARCH_C.
+is_search:
+    xorlw   SEARCH_A
+    bz      is_search_done
+    xorlw   SEARCH_A ^ SEARCH_B
+    bz      is_search_done
+    xorlw   SEARCH_B ^ SEARCH_C
+is_search_done:
+    return
+
+; One frame byte into W and into the checksum. A stall drops the frame.
+rx_sum:
+    rcall   rx_short
+    bnc     rx_stall
+    addwf   sum, f
+    return
+rx_stall:
+    pop
+    bra     frame_start
+
+; Waits for a byte: C set and the byte in W, or C clear after the time-out.
+rx_short:
+    movlw   BYTE_WAIT
+    bra     rx_wait
+rx_long:
+    movlw   STARTUP_WAIT
+rx_wait:
+    movwf   tmo_hi
+    clrf    tmo_lo                  ; a count left over would cut the wait short
+    btfss   RCSTA, OERR             ; an overrun stops the receiver until CREN toggles
+    bra     rx_poll
+    bcf     RCSTA, CREN
+    bsf     RCSTA, CREN
+rx_poll:
+    btfsc   PIR1, RCIF
+    bra     rx_take
+    decfsz  poll, f
+    bra     rx_poll
+    decfsz  tmo_lo, f
+    bra     rx_poll
+    decfsz  tmo_hi, f
+    bra     rx_poll
+    bcf     STATUS, C
+    return
+rx_take:
+    movf    RCREG, w
+    bsf     STATUS, C
+    return
+
+tx:
+    btfss   PIR1, TXIF
+    bra     tx
+    movwf   TXREG
+    return
+
+send_identity:
+    movlw   high(identity)
+    movwf   TBLPTRH
+    movlw   low(identity)
+    movwf   TBLPTRL
+    movlw   identity_end - identity
+    movwf   count
+identity_byte:
+    tblrd*+
+    movf    TABLAT, w
+    rcall   tx
+    decfsz  count, f
+    bra     identity_byte
+    return
+
+; Extended identity, then the record: text, protected start 0, length 0.
+identity:
+    db      'V', BOOT_VERSION, FAMILY_CODE, BOARD_CODE, PREPARATION, ACK
+    db      'R', RECORD_LENGTH, 0, "Orvanel PIC18 loader v9 ", 0, 0, 0, 0, ACK
+identity_end:
+    if $ > FLASH_END
+        error "the loader does not fit its 384 bytes"
+    endif
+    end
