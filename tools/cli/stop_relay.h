@@ -1,0 +1,35 @@
+// Hands the console's stop to every run until that run has ended. A run's
+// wait consumes its flag, and some waits (the record and entry waits) go on
+// regardless of it, so a stop is given again and again, not once.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace orvanel::cli {
+
+class StopRelay {
+ public:
+  // stop: the flag the console sets; it is only ever read here.
+  StopRelay(const std::atomic<std::uint8_t>& stop, std::size_t runs);
+
+  // The flag run `run` looks at from now on; null when it has none.
+  void Set(std::size_t run, std::atomic<std::uint8_t>* flag);
+  void RunEnded();
+  // Returns once every run has ended; gives each a seen stop again meanwhile.
+  void RelayUntilEnded();
+
+ private:
+  void StopAll();  // with mutex_ held
+
+  const std::atomic<std::uint8_t>& stop_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::vector<std::atomic<std::uint8_t>*> flags_;
+  std::size_t running_;
+};
+
+}  // namespace orvanel::cli
