@@ -148,7 +148,7 @@ TEST(LogFile, AShortWriteFailsAndLeavesTheFileAsItWas) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
-  EXPECT_NE(error.find("8 of 33 bytes"), std::string::npos) << error;
+  EXPECT_NE(error.find("8 of 30 bytes"), std::string::npos) << error;
   EXPECT_EQ(FileText(file), before);
   fs::remove(file);
 }
@@ -164,7 +164,7 @@ TEST(LogFile, NonRegularFilesTakeTheLineWithoutASync) {
     EXPECT_TRUE(AppendLogLine(path, "{\"run\":1}", error)) << path << ": " << error;
   }
   char got[32] = {};
-  EXPECT_EQ(::read(reader, got, sizeof got), 11);
+  EXPECT_EQ(::read(reader, got, sizeof got), 10);
   EXPECT_STREQ(got, "{\"run\":1}\n");
   ::close(reader);
   fs::remove(fifo);

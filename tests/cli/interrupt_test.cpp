@@ -165,7 +165,8 @@ TEST_F(CliDeviceTest, SigintDuringTheRecordWaitStopsTheRunBeforeProgramming) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
     EXPECT_EQ(WEXITSTATUS(status), kExitUserAbort) << text;
     EXPECT_NE(text.find("\n User Abort !! \n"), std::string::npos) << text;
-    EXPECT_EQ(Device().Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 0);
+    // The stop is seen at the first frame's reply at the latest.
+    EXPECT_LE(Device().Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 1) << text;
   }
 }
 

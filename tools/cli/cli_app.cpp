@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <optional>
-#include <thread>
 
 #include "batch_run.h"
 #include "cli_options.h"
@@ -14,7 +13,6 @@
 #include "serial/port_discovery.h"
 #include "serial/port_names.h"
 #include "shell/build_stamp.h"
-#include "stop_relay.h"
 #include "version_text.h"
 
 namespace orvanel::cli {
@@ -66,18 +64,7 @@ int RunUpdate(const Options& options, const GeneratedImageSet& imageSet, WindowV
     };
   }
   const std::string* port = options.port ? &*options.port : nullptr;
-  // The run's own waits consume a stop; the relay keeps it until the end.
-  std::atomic<std::uint8_t> stop{0};
-  StopRelay relay(stop, 1);
-  if (env.abortFlag) env.abortFlag(&stop);
-  CliEnvironment runEnv = env;
-  runEnv.abortFlag = [&relay](std::atomic<std::uint8_t>* flag) { relay.Set(0, flag); };
-  std::thread relaying([&relay] { relay.RelayUntilEnded(); });
-  const int code = UpdatePort(options, port, imageSet, variant, runEnv, output).code;
-  relay.RunEnded();
-  relaying.join();
-  if (env.abortFlag) env.abortFlag(nullptr);
-  return code;
+  return UpdatePort(options, port, imageSet, variant, env, output).code;
 }
 
 }  // namespace

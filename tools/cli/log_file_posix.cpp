@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,9 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   if (::fstat(fd.get(), &info) != 0) return Fail(error);
   // A pipe, a terminal or /dev/stdout can neither be read back nor synced.
   const bool regular = S_ISREG(info.st_mode);
+  // Our appenders take turns, so that none looks at the file's last byte
+  // while another's line is half there. The lock goes with the descriptor.
+  if (regular && ::flock(fd.get(), LOCK_EX) != 0) return Fail(error);
   std::string whole;
   if (regular && !EndsInNewline(path, info.st_size)) whole = "\n";  // an earlier line cut short
   whole += line + '\n';

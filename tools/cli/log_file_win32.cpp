@@ -73,6 +73,12 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
   // A pipe or the console can neither be read back nor flushed to disk.
   const bool regular = GetFileType(file.get()) == FILE_TYPE_DISK;
+  // Our appenders take turns, so that none looks at the file's last byte
+  // while another's line is half there. The byte locked lies far past any
+  // data, so other programs' reads and writes are not held up.
+  OVERLAPPED turn{};
+  turn.OffsetHigh = 0x7FFFFFFF;
+  if (regular && !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn)) return Fail(error);
   LARGE_INTEGER before{};
   if (regular && !GetFileSizeEx(file.get(), &before)) return Fail(error);
   std::string whole;

@@ -79,8 +79,10 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
                       const CliEnvironment& env, const PortOutput& output) {
   PortResult result;
   std::ostream& err = *output.err;
+  std::atomic<std::uint8_t> stop{0};
   FrontWindowSetup setup;
   setup.variant = variant;
+  setup.stop = &stop;
   PortChoice& portChoice = setup.port;
   std::string pathPort;  // a device path given with --port, shown as itself
   if (portText) {
@@ -136,7 +138,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   const auto started = std::chrono::steady_clock::now();
 
   if (env.beforeRun) env.beforeRun(protocol);
-  if (env.abortFlag) env.abortFlag(&protocol.AbortRequested);
+  if (env.abortFlag) env.abortFlag(&stop);
   const RunEnd end = PressStart(*front, presenter);
   if (env.abortFlag) env.abortFlag(nullptr);
   record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

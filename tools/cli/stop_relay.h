@@ -1,6 +1,5 @@
-// Hands the console's stop to every run until that run has ended. A run's
-// wait consumes its flag, and some waits (the record and entry waits) go on
-// regardless of it, so a stop is given again and again, not once.
+// Hands the console's stop to every run of a batch, also to a run that gives
+// its flag only after the stop; each run keeps the stop until it has ended.
 #pragma once
 #include <atomic>
 #include <condition_variable>
