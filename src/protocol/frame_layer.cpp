@@ -80,9 +80,14 @@ void Protocol::WaitPass(Clock::time_point deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(slice));
     return;
   }
+  // The line is watched up to the slice's very end: a reply that lands in its
+  // last fraction of a millisecond is read at once, not a slice later.
   const auto sliceEnd = Clock::now() + std::chrono::milliseconds(slice);
-  if (ports_.PortWaitInput(SelectedPort, slice)) return;
-  // The device may wake the wait without data; never spin inside a slice.
+  for (int ms = slice; ms > 0; ms = MillisecondsUntil(sliceEnd)) {
+    if (ports_.PortWaitInput(SelectedPort, ms)) return;
+    if (!PortUsable()) break;
+  }
+  // A device that cannot wait (it wakes at once without data) must not spin.
   const auto rest = sliceEnd - Clock::now();
   if (rest > Clock::duration::zero()) std::this_thread::sleep_for(rest);
 }

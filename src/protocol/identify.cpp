@@ -4,6 +4,7 @@
 
 #include "protocol/board_names.h"
 #include "protocol/protocol.h"
+#include "shell/text_bytes.h"
 
 namespace orvanel {
 namespace {
@@ -148,7 +149,7 @@ void Protocol::ShowDeviceInfo() {
   if (RecordVersion(id.BootloaderVersion)) {
     // A record text of erased flash reads as empty, and stays so.
     if (static_cast<std::uint8_t>(Parser.Record.Text[0]) == 0xFF) Parser.Record.Text[0] = '\0';
-    info.RecordText = Parser.Record.Text;
+    info.RecordText = PrintableText(Parser.Record.Text);  // the device's bytes, shown in a terminal too
   }
   presenter_.ShowDeviceInfo(info);
 }

@@ -79,4 +79,10 @@ bool ApplyLineSettings(termios& tio, const LineSettings& settings) {
   return cfsetispeed(&tio, *speed) == 0 && cfsetospeed(&tio, *speed) == 0;
 }
 
+bool LineSettingsTook(const termios& wanted, const termios& got) {
+  constexpr tcflag_t kFraming = CSIZE | CSTOPB;
+  return (wanted.c_cflag & kFraming) == (got.c_cflag & kFraming) &&
+         cfgetospeed(&wanted) == cfgetospeed(&got) && cfgetispeed(&wanted) == cfgetispeed(&got);
+}
+
 }  // namespace orvanel

@@ -13,4 +13,8 @@ namespace orvanel {
 // code above 2, data bits outside 5-8); tio may then be half changed.
 bool ApplyLineSettings(termios& tio, const LineSettings& settings);
 
+// Whether the settings read back from the device kept the wanted speed, data
+// bits and stop bits; tcsetattr succeeds when any one change took.
+bool LineSettingsTook(const termios& wanted, const termios& got);
+
 }  // namespace orvanel

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "shell/text_bytes.h"
+
 namespace orvanel {
 
 namespace {
@@ -26,10 +28,12 @@ int PortNumber(const std::string& name) {
   return number;
 }
 
+// Adapter strings are the device's own: no control character reaches a
+// terminal or a list box, and a cut never splits a character.
 void CopyField(const std::string& text, char* field) {
-  const std::size_t length = std::min(text.size(), kPortFieldSize - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
+  const std::string shown = CutAtCharacter(PrintableText(text), kPortFieldSize - 1);
+  std::memcpy(field, shown.data(), shown.size());
+  field[shown.size()] = '\0';
 }
 
 }  // namespace

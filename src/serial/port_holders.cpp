@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kDevPrefix[] = "/dev/";
+
 bool IsPid(const std::string& name) {
   if (name.empty()) return false;
   for (char c : name) {
@@ -22,9 +26,17 @@ bool IsPid(const std::string& name) {
   return true;
 }
 
-bool SameDevice(const fs::path& file, dev_t device) {
+// Only the link is read for most descriptors: a stat would follow it into any
+// mount, and one on a stale NFS or a stalled FUSE mount hangs. Devices live
+// under /dev/, so only those targets are looked at.
+bool SameDevice(const fs::path& link, dev_t device) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  target[length] = '\0';
+  if (std::strncmp(target, kDevPrefix, sizeof kDevPrefix - 1) != 0) return false;
   struct stat info {};
-  return stat(file.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
+  return stat(target, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
 }
 
 bool HoldsDevice(const fs::path& processDir, dev_t device) {

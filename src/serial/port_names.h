@@ -28,5 +28,9 @@ std::string PortMapDirectory();
 // Device path for an index: port-map entry first, then the fixed table; empty if none.
 std::string DevicePathForIndex(int index);
 std::string DevicePathForIndex(int index, const std::string& portMapDirectory);
+// The device a path leads to, the same for every name of it (links, port-map
+// entries, a second node); empty when the path leads to no device (and always
+// on Windows, where a COM name is the only name).
+std::string DeviceKey(const std::string& path);
 
 }  // namespace orvanel

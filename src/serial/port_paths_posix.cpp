@@ -1,6 +1,9 @@
 // Index to device path on POSIX: the port map, then /dev and the fixed table.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <string>
 
 #include <cstdlib>
 
@@ -42,6 +45,12 @@ std::string DevicePathForIndex(int index, const std::string& portMapDirectory) {
   }
   const std::string tty = FixedTableTtyName(index);
   return tty.empty() ? std::string() : "/dev/" + tty;
+}
+
+std::string DeviceKey(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return std::string();
+  return "device " + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
 }
 
 }  // namespace orvanel

@@ -12,4 +12,6 @@ std::string DevicePathForIndex(int index, const std::string& /*portMapDirectory*
   return "\\\\.\\" + ComName(index);
 }
 
+std::string DeviceKey(const std::string& /*path*/) { return std::string(); }
+
 }  // namespace orvanel

@@ -169,8 +169,9 @@ class LinuxPortSource final : public PortDeviceSource {
   std::map<int, PortDevice> PortMapDevices() const {
     std::map<int, PortDevice> ports;
     const std::string dir = roots_.portMapDirectory.empty() ? PortMapDirectory() : roots_.portMapDirectory;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error)) {
+    std::error_code error;  // a listing shows what could be read, never throws
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+      const fs::directory_entry& entry = *it;
       const std::string name = entry.path().filename().string();
       const int index = ComIndexFromName(name);
       std::error_code ignored;
@@ -185,7 +186,8 @@ class LinuxPortSource final : public PortDeviceSource {
   std::map<int, PortDevice> SysfsDevices() const {
     std::map<int, PortDevice> ports;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(roots_.sysClassTty, error)) {
+    for (fs::directory_iterator it(roots_.sysClassTty, error), end; !error && it != end; it.increment(error)) {
+      const fs::directory_entry& entry = *it;
       const std::string ttyName = entry.path().filename().string();
       const int index = FixedTableIndex(ttyName);
       if (index < 0 || !HasHardware(entry.path())) continue;

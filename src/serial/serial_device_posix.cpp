@@ -19,6 +19,7 @@
 #include <linux/serial.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -183,15 +184,21 @@ long PosixSerialDevice::Read(std::uint8_t* buffer, std::size_t capacity) {
   return -1;
 }
 
+// The whole time-out, to the microsecond: poll's whole milliseconds would end
+// the wait up to one early and leave the rest of the caller's slice unwatched.
 bool PosixSerialDevice::WaitReadable(int timeoutMs) {
   if (lost_) return true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    const auto left = std::max(std::chrono::nanoseconds::zero(),
+                               std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   deadline - std::chrono::steady_clock::now()));
+    const timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                        static_cast<long>(left.count() % 1000000000)};
     pollfd entry{fd_, POLLIN, 0};
-    const int ready = poll(&entry, 1, static_cast<int>(MsLeft(deadline)));
+    const int ready = ppoll(&entry, 1, &wait, nullptr);
     if (ready > 0) return true;  // data, or a hang-up that the next read reports
-    if (ready == 0) return false;
-    if (errno != EINTR) return false;
+    if (ready == 0 || errno != EINTR) return false;
   }
 }
 
@@ -219,7 +226,11 @@ bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
       return false;
     }
     const long left = MsLeft(deadline);
-    if (left == 0 || !WaitWritable(left)) return false;
+    if (left == 0 || !WaitWritable(left)) {
+      // As in Flush: a stale tail must not go out ahead of the next frame.
+      tcflush(fd_, TCOFLUSH);
+      return false;
+    }
   }
   return true;
 }
@@ -254,11 +265,6 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
                                                std::string* detail) {
   failure = OpenFailure::None;
   if (detail) detail->clear();
-  if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) {
-    failure = OpenFailure::Busy;
-    if (detail) *detail = HoldersText(holders);
-    return nullptr;
-  }
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     failure = FailureFromErrno(errno);
@@ -274,12 +280,20 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
   // XON/XOFF and echo) on the line: undo both before anything else.
   device->SetDtr(false);
   device->SetRts(false);
+  // Looked for once the port is ours, so that nobody slips in after the look.
+  if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) {
+    failure = OpenFailure::Busy;
+    if (detail) *detail = HoldersText(holders);
+    return nullptr;
+  }
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) {
     failure = FailureFromErrno(errno);
     return nullptr;
   }
-  if (!ApplyLineSettings(tio, settings) || tcsetattr(fd, TCSANOW, &tio) != 0) {
+  termios took{};
+  if (!ApplyLineSettings(tio, settings) || tcsetattr(fd, TCSANOW, &tio) != 0 ||
+      tcgetattr(fd, &took) != 0 || !LineSettingsTook(tio, took)) {
     failure = OpenFailure::Configuration;
     ShowConfigurationError(errorBox);
     return nullptr;

@@ -112,7 +112,7 @@ bool Win32SerialDevice::Flush() {
 
 // Switching costs a driver call (a server round trip under Wine), so the mode
 // stays until a different one is needed: a run of waits keeps the first-byte
-// mode, and a plain read switches back only when it has bytes to fetch.
+// mode.
 bool Win32SerialDevice::UseReadMode(DWORD waitMs) {
   if (readMode_ == waitMs) return true;
   COMMTIMEOUTS timeouts = waitMs == 0 ? immediate_ : FirstByteTimeouts(immediate_, waitMs);
@@ -122,8 +122,10 @@ bool Win32SerialDevice::UseReadMode(DWORD waitMs) {
 }
 
 // The byte a wait took out of the driver comes first. The driver is read only
-// when it holds more, and then always with the plain time-outs, so a read
-// never waits.
+// when it holds more, so a read never waits: the plain time-outs return what
+// is buffered at once, and so does the first-byte mode once a byte is there.
+// Read therefore leaves the mode as it is; a failed switch back would
+// otherwise fail every read while the wait saw bytes, a spin to the time-out.
 long Win32SerialDevice::Read(std::uint8_t* buffer, std::size_t capacity) {
   if (capacity == 0) return 0;
   long taken = 0;
@@ -135,7 +137,7 @@ long Win32SerialDevice::Read(std::uint8_t* buffer, std::size_t capacity) {
   if (capacity == static_cast<std::size_t>(taken)) return taken;
   const long queued = InputQueued();
   if (queued == 0) return taken;
-  if (queued < 0 || !UseReadMode(0)) return taken > 0 ? taken : -1;
+  if (queued < 0) return taken > 0 ? taken : -1;
   DWORD got = 0;
   if (ReadFile(handle_, buffer + taken, static_cast<DWORD>(capacity - taken), &got, nullptr) == 0) {
     lost_ = true;

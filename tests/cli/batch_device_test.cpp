@@ -1,5 +1,6 @@
 // Several simulated devices updated at once by one orvanel-cli: each run keeps
 // to its own device, ends in its own outcome and leaves its own record.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -201,6 +202,32 @@ TEST_F(BatchTest, TheSamePortTwiceIsAUsageError) {
     EXPECT_NE(run.err.find("named twice"), std::string::npos) << run.err;
     EXPECT_EQ(devices_.front()->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 0);
   }
+}
+
+// One device under two names: a COM name whose port-map entry leads to it
+// and its path, or a second device node of it.
+TEST_F(BatchTest, OneDeviceUnderTwoNamesIsAUsageError) {
+  const std::string a = Add(OneController(Controller26K80())).SlavePath();
+  const fs::path dir = fs::temp_directory_path() / ("orvanel-twice-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::create_symlink(a, dir / "COM33");
+  const char* saved = std::getenv("ORVANEL_PORT_MAP");
+  const std::string previous = saved ? saved : "";
+  ::setenv("ORVANEL_PORT_MAP", dir.c_str(), 1);
+  std::vector<std::string> twice = {"COM33," + a};
+  struct stat pty {};
+  const std::string node = (dir / "ttyUSB0").string();
+  if (::stat(a.c_str(), &pty) == 0 && ::mknod(node.c_str(), S_IFCHR | 0600, pty.st_rdev) == 0) {
+    twice.push_back(a + "," + node);  // only root may make the node
+  }
+  for (const std::string& ports : twice) {
+    const CliRun run = Run({"--port", ports});
+    EXPECT_EQ(run.code, kExitUsage) << ports;
+    EXPECT_NE(run.err.find("named twice"), std::string::npos) << run.err;
+  }
+  if (saved) ::setenv("ORVANEL_PORT_MAP", previous.c_str(), 1); else ::unsetenv("ORVANEL_PORT_MAP");
+  fs::remove_all(dir);
+  EXPECT_EQ(devices_.front()->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 0);
 }
 
 TEST_F(BatchTest, AStopReachesEveryRun) {

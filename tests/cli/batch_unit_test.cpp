@@ -1,7 +1,12 @@
 // The parts of a batch that need no device: naming several ports, the order
 // of exit codes, the service record's line and file, and the shared console.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -139,6 +144,59 @@ TEST(RunRecord, TakesTheDevicesRecordTextUnlessItIsErased) {
     ASSERT_TRUE(record.device.has_value());
     EXPECT_EQ(record.device->recordText, c.expected);
   }
+}
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LogFile, ALineCutShortBeforeDoesNotSwallowTheNext) {
+  const fs::path file = fs::temp_directory_path() / ("orvanel-cut-" + std::to_string(::getpid()));
+  std::ofstream(file, std::ios::binary) << "{\"run\":1}\n{\"run\":2,\"tru";
+  std::string error;
+  ASSERT_TRUE(AppendLogLine(file.string(), "{\"run\":3}", error)) << error;
+  EXPECT_EQ(FileText(file), "{\"run\":1}\n{\"run\":2,\"tru\n{\"run\":3}\n");
+  fs::remove(file);
+}
+
+// A full disk or quota, as a file size limit gives it: the part of the line
+// that fitted is taken back, so the file ends where the last whole line did.
+TEST(LogFile, AShortWriteFailsAndLeavesTheFileAsItWas) {
+  const fs::path file = fs::temp_directory_path() / ("orvanel-full-" + std::to_string(::getpid()));
+  const std::string before = "{\"run\":1}\n";
+  std::ofstream(file, std::ios::binary) << before;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = before.size() + 8;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = AppendLogLine(file.string(), "{\"run\":2,\"outcome\":\"success\"}", error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("8 of 30 bytes"), std::string::npos) << error;
+  EXPECT_EQ(FileText(file), before);
+  fs::remove(file);
+}
+
+// Neither a device nor a pipe can be synced; that is no failure of the log.
+TEST(LogFile, NonRegularFilesTakeTheLineWithoutASync) {
+  const fs::path fifo = fs::temp_directory_path() / ("orvanel-fifo-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const std::string& path : {std::string("/dev/null"), fifo.string()}) {
+    std::string error;
+    EXPECT_TRUE(AppendLogLine(path, "{\"run\":1}", error)) << path << ": " << error;
+  }
+  char got[32] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 10);
+  EXPECT_STREQ(got, "{\"run\":1}\n");
+  ::close(reader);
+  fs::remove(fifo);
 }
 
 TEST(LogFile, ConcurrentAppendsStayWholeLines) {

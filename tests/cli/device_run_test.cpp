@@ -226,5 +226,24 @@ TEST_F(CliDeviceTest, JsonGivesOneObjectALineEndingWithTheExitCode) {
   EXPECT_NE(run.out.find(R"("kind":"progress","bar":"main")"), std::string::npos);
 }
 
+// The service record cannot be written (a full device) or needs no sync (a
+// device file): either way the run's own outcome and exit code stand.
+TEST_F(CliDeviceTest, ALogThatCannotBeWrittenIsReportedWithoutChangingTheOutcome) {
+  const struct {
+    const char* log;
+    bool fails;
+  } cases[] = {{"/dev/full", true}, {"/dev/null", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    StartDevice(OneController(Controller26K80()));
+    const CliRun run = RunOnDevice({"--variant", "updater", "--json", "--log", c.log});
+    EXPECT_EQ(run.code, kExitSuccess);
+    EXPECT_EQ(run.Lines().back(), R"({"kind":"exit","text":"success","code":0})");
+    const std::string event = std::string(R"({"kind":"log_failure","path":")") + c.log + R"(","text":")";
+    EXPECT_EQ(run.out.find(event) != std::string::npos, c.fails) << run.out;
+    EXPECT_EQ(run.err.find("cannot write the log") != std::string::npos, c.fails) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace orvanel::cli

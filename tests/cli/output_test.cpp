@@ -90,11 +90,23 @@ TEST(JsonLine, OneObjectWithTheFieldsOfItsKind) {
   EXPECT_EQ(JsonLine(status), R"({"kind":"status","text":" Programming... ","colour":"clBtnFace"})");
 }
 
-TEST(JsonString, EscapesQuotesControlAndHighBytes) {
-  EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
-  EXPECT_EQ(JsonString(std::string("x\n\x01", 3)), R"("x\u000a\u0001")");
-  EXPECT_EQ(JsonString(std::string("\x00\x1f \x7e\x7f", 5)), R"("\u0000\u001f ~\u007f")");
-  EXPECT_EQ(JsonString("\xE9t\xFF"), R"("\u00e9t\u00ff")");
+TEST(JsonString, PassesUtf8AndEscapesQuotesControlsAndStrayBytes) {
+  const struct {
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {std::string("x\n\x01", 3), R"("x\u000a\u0001")"},
+      {std::string("\x00\x1f \x7e\x7f", 5), R"("\u0000\u001f ~\u007f")"},
+      {"/dev/serial/by-id/usb-M\xC3\xBCller_\xE2\x82\xAC_\xF0\x9F\x94\x8C",
+       "\"/dev/serial/by-id/usb-M\xC3\xBCller_\xE2\x82\xAC_\xF0\x9F\x94\x8C\""},
+      {"\xE9t\xFF", R"("\u00e9t\u00ff")"},                     // Latin-1, not UTF-8
+      {"\xC3", R"("\u00c3")"},                                  // cut after its lead byte
+      {"\xC0\xAF", R"("\u00c0\u00af")"},                        // overlong '/'
+      {"\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},              // a surrogate
+      {"\xE2\x82" "A", R"("\u00e2\u0082A")"},                    // a sequence broken off
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
   EXPECT_EQ(ColourName(0x00123456), "0x00123456");
 }
 

@@ -238,6 +238,14 @@ TEST(Programming, ProtectedRangeSkipsBlocksButNeverTheLast) {
   }
 }
 
+TEST(Programming, ControlCharactersOfTheRecordTextAreNotShown) {
+  auto controller = Controller(0xFD, 9, 7, 1);
+  controller.record = devsim::DeviceRecordConfig{"\x1b[2J\rREL \xC3\xA9\x7F", 0, 0};
+  Rig rig(OneController(controller));
+  ASSERT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.presenter.deviceInfo.RecordText, "?[2J?REL \xC3\xA9?");
+}
+
 TEST(Programming, ASecondUpdateWaitsForItsOwnRecord) {
   // Two updates on one Protocol (a second click, the START loop): the record
   // of the first must not let the second skip its wait and miss the range.

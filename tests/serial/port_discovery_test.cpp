@@ -168,6 +168,22 @@ TEST_F(DiscoveryTest, FriendlyNameIsOptionalAndLongOnesAreCut) {
   EXPECT_EQ(friendly[kPortFieldSize], '#');  // nothing written past the field
 }
 
+// A product string is whatever the adapter's maker wrote into it.
+TEST_F(DiscoveryTest, ControlCharactersInAdapterTextsAreReplacedAndCutsKeepCharacters) {
+  const std::string clear = "\x1b[2J\x1b]0;owned\x07";
+  const std::string c1 = "A\xC2\x9B" "1m\x9B" "B\r\x7F";
+  // 198 bytes, then a three-byte character across the field's last byte.
+  const std::string across = std::string(197, 'x') + "\xC3\xA9\xE2\x82\xAC";
+  Use({Port("COM1", clear.c_str()), Port("COM2", c1.c_str()), Port("COM3", across.c_str()),
+       Port("COM4", "M\xC3\xBCller \xE2\x82\xAC \xFF")});
+  const std::vector<Listed> listed = ListAll();
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed[0].friendly, "?[2J?]0;owned?");
+  EXPECT_EQ(listed[1].friendly, "A?1m?B??");
+  EXPECT_EQ(listed[2].friendly, std::string(197, 'x') + "\xC3\xA9");
+  EXPECT_EQ(listed[3].friendly, "M\xC3\xBCller \xE2\x82\xAC \xFF");  // text stays as it is
+}
+
 TEST_F(DiscoveryTest, InvalidListListsNothingAndDoesNotClose) {
   Use({Port("COM1")}).listValid = false;
   int last = -9;

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -113,13 +115,14 @@ TEST_F(PtyPortTest, RefusedSettingsShowTheBoxAndLeaveThePortFree) {
   struct Case {
     std::uint32_t baud;
     std::uint8_t parity, stop, data;
-  } const bad[] = {{12345, 0, 2, 8}, {115200, 9, 2, 8}, {115200, 0, 3, 8}, {115200, 0, 2, 9}};
+  } const bad[] = {{12345, 0, 2, 8}, {115200, 9, 2, 8}, {115200, 0, 3, 8}, {115200, 0, 2, 9},
+                   {115200, 0, 2, 7}};  // accepted by tcsetattr, but a pty keeps eight bits
   for (const Case& c : bad) {
     EXPECT_EQ(driver.PortOpen(kIndex, c.baud, c.parity, c.stop, c.data, 0), nullptr);
     EXPECT_EQ(driver.LastOpenFailure(kIndex), OpenFailure::Configuration);
     EXPECT_EQ(driver.PortFlush(kIndex), -2);
   }
-  ASSERT_EQ(boxes.size(), 4u);
+  ASSERT_EQ(boxes.size(), std::size(bad));
   EXPECT_EQ(boxes[0], "Unable to configure the serial port|Error|0");
   // Nothing kept the device locked.
   EXPECT_NE(OpenProtocolPort(driver), nullptr);
@@ -132,6 +135,21 @@ TEST_F(PtyPortTest, ReadWithNothingSentReturnsZero) {
   EXPECT_EQ(driver.PortRead(kIndex, buffer, sizeof buffer), 0u);
   EXPECT_FALSE(driver.PortWaitInput(kIndex, 0));
   EXPECT_FALSE(driver.PortLineLost(kIndex));
+}
+
+// A wait never ends before its time-out: ending a fraction of a millisecond
+// early leaves the caller's slice partly unwatched.
+TEST_F(PtyPortTest, AWaitWithNothingArrivingLastsItsWholeTimeOut) {
+  PortDriver driver = MakeDriver();
+  ASSERT_NE(OpenProtocolPort(driver), nullptr);
+  auto shortest = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(driver.PortWaitInput(kIndex, 5));
+    shortest = std::min(shortest, std::chrono::steady_clock::now() - start);
+  }
+  EXPECT_GE(shortest, std::chrono::milliseconds(5))
+      << std::chrono::duration_cast<std::chrono::microseconds>(shortest).count() << " us";
 }
 
 TEST_F(PtyPortTest, BytesPassUnchangedBothWays) {
@@ -157,6 +175,32 @@ TEST_F(PtyPortTest, LargeWriteSurvivesAFullBuffer) {
   reader.join();
   EXPECT_NE(result, 0);
   EXPECT_EQ(received, block);
+}
+
+TEST_F(PtyPortTest, AWriteThatTimesOutLeavesNothingQueued) {
+  PortDriver driver = MakeDriver();
+  ASSERT_NE(OpenProtocolPort(driver), nullptr);
+  // Nobody reads the far end; the test's own descriptor fills the line first.
+  const int fd = pty.slaveFd();
+  ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+  const Bytes filler(4096, 'x');
+  std::size_t filled = 0;
+  // The kernel moves bytes on to the reader's side behind our back: full is
+  // when a pause frees no more room.
+  for (std::size_t round = 1; round > 0;) {
+    round = 0;
+    for (ssize_t put = 0; (put = write(fd, filler.data(), filler.size())) > 0;) round += static_cast<std::size_t>(put);
+    filled += round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(filled, 8192u);
+
+  const Bytes frame(8, 0x55);
+  EXPECT_EQ(driver.PortWrite(kIndex, frame.data(), frame.size()), 0);
+  const Bytes left = pty.Receive(filled + frame.size(), 500);
+  // What the far end's reader already holds may stay; the queue must not.
+  EXPECT_LE(left.size(), 4096u) << "of " << filled;
+  EXPECT_EQ(std::count(left.begin(), left.end(), 0x55), 0);
 }
 
 TEST_F(PtyPortTest, ReopeningAnOpenIndexClosesTheOldDeviceFirst) {

@@ -1,5 +1,7 @@
 // Finding the other programs that have a port open, over a fake /proc and
 // over the real one with a second process holding a pseudo-terminal.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +57,21 @@ TEST_F(FakeProc, NothingToReportForAFreeDeviceOrANonDevice) {
   EXPECT_TRUE(FindPortHolders(root.path() + "/none", root.path(), 1).empty());
   EXPECT_EQ(HoldersText({}), "");
   EXPECT_EQ(HoldersText({PortHolder{5, ""}}), "in use by (pid 5)");
+}
+
+// Only targets under /dev/ are followed: a descriptor on a hung network or
+// FUSE mount would block the look. A node of the same device elsewhere shows
+// that nothing outside /dev/ was looked at.
+TEST_F(FakeProc, OnlyTargetsUnderDevAreFollowed) {
+  struct stat null {};
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  const std::string twin = root.path() + "/null-twin";
+  if (mknod(twin.c_str(), S_IFCHR | 0600, null.st_rdev) != 0) GTEST_SKIP() << "mknod needs root";
+  Process("812", "fuse-user", {twin});
+  Process("900", "bash", {"/dev/null"});
+  const std::vector<PortHolder> holders = FindPortHolders("/dev/null", root.path(), 1);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].pid, 900);
 }
 
 TEST(PortHolders, APortHeldByAPlainOpenIsRefusedAndTheHolderNamed) {

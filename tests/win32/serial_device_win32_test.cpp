@@ -148,7 +148,7 @@ TEST_F(LoopbackPort, WrittenBytesComeBack) {
 }
 
 // The wait sits in the driver until the first byte (no timer-tick polling),
-// and puts the plain time-outs back: a read after it still returns at once.
+// and a read after it still returns at once.
 TEST_F(LoopbackPort, AWaitEndsWithTheFirstByteAndLeavesReadsImmediate) {
   auto device = Open();
   ASSERT_NE(device, nullptr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -11,38 +10,10 @@
 #include "batch_console.h"
 #include "exit_codes.h"
 #include "port_update.h"
+#include "stop_relay.h"
 
 namespace orvanel::cli {
 namespace {
-
-constexpr auto kStopCheckInterval = std::chrono::milliseconds(20);
-
-// Hands a stop to every run. A run's wait consumes its flag, and some waits
-// (the record and entry waits) go on regardless, so a stop is given again
-// until the run has ended.
-class StopFanout {
- public:
-  explicit StopFanout(std::size_t runs) : flags_(runs, nullptr) {}
-
-  void Set(std::size_t run, std::atomic<std::uint8_t>* flag) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    flags_[run] = flag;
-    if (flag && stopping_) flag->store(1);
-  }
-
-  void StopAll() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    for (std::atomic<std::uint8_t>* flag : flags_) {
-      if (flag) flag->store(1);
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::atomic<std::uint8_t>*> flags_;
-  bool stopping_ = false;
-};
 
 int UsageError(const std::string& message, std::ostream& err) {
   err << "orvanel-cli: " << message << "\nTry 'orvanel-cli --help'.\n";
@@ -108,12 +79,9 @@ int RunBatch(const Options& options, const GeneratedImageSet& imageSet, WindowVa
 
   BatchConsole console(*env.out, *env.err, env.errIsTerminal && !options.quiet && !options.json,
                        ports);
-  StopFanout fanout(ports.size());
   std::atomic<std::uint8_t> stop{0};
+  StopRelay relay(stop, ports.size());
   std::vector<PortResult> results(ports.size());
-  std::mutex doneMutex;
-  std::condition_variable doneChanged;
-  std::size_t done = 0;
 
   if (env.abortFlag) env.abortFlag(&stop);
   std::vector<std::thread> threads;
@@ -132,20 +100,12 @@ int RunBatch(const Options& options, const GeneratedImageSet& imageSet, WindowVa
       };
       output.batchPort = ports[i];
       CliEnvironment runEnv = env;
-      runEnv.abortFlag = [&fanout, i](std::atomic<std::uint8_t>* flag) { fanout.Set(i, flag); };
+      runEnv.abortFlag = [&relay, i](std::atomic<std::uint8_t>* flag) { relay.Set(i, flag); };
       results[i] = UpdatePort(options, &ports[i], imageSet, variant, runEnv, output);
-      std::lock_guard<std::mutex> lock(doneMutex);
-      ++done;
-      doneChanged.notify_all();
+      relay.RunEnded();
     });
   }
-  {
-    std::unique_lock<std::mutex> lock(doneMutex);
-    while (done < ports.size()) {
-      doneChanged.wait_for(lock, kStopCheckInterval);
-      if (stop.load() != 0) fanout.StopAll();
-    }
-  }
+  relay.RelayUntilEnded();
   for (std::thread& t : threads) t.join();
   if (env.abortFlag) env.abortFlag(nullptr);
   console.Finish();

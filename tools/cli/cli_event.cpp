@@ -31,6 +31,7 @@ const char* EventKindName(EventKind kind) {
     case EventKind::Shade: return "shade";
     case EventKind::HideOutcome: return "hide_outcome";
     case EventKind::PortFailure: return "port_failure";
+    case EventKind::LogFailure: return "log_failure";
     case EventKind::Exit: return "exit";
   }
   return "unknown";

@@ -19,6 +19,7 @@ enum class EventKind {
   Shade,        // ShadeBanner: shaded
   HideOutcome,  // the main window hides its outcome bar
   PortFailure,  // why the port could not be opened: port, path, text
+  LogFailure,   // the run's line could not be added to the --log file: path, text
   Exit,         // the run's exit code: code, text (its meaning)
 };
 
@@ -29,7 +30,7 @@ struct CliEvent {
   std::optional<int> panel;
   std::optional<int> code;
   std::string line;  // Device: which line; Progress: which bar; PortFailure: port name
-  std::string path;  // PortFailure
+  std::string path;  // PortFailure, LogFailure
   std::string port;  // in a batch: the port as the user named it
   int position = 0;
   int max = 0;

@@ -6,9 +6,9 @@
 
 namespace orvanel::cli {
 
-// Ctrl-C stores 1 into the flag last given to SetInterruptTarget (nothing
-// while none is set); a second Ctrl-C ends the program the usual way. A
-// closed standard output does not end the program either.
+// Every Ctrl-C stores 1 into the flag last given to SetInterruptTarget
+// (nothing while none is set); none ends the program. A closed standard output
+// or a full log file does not end it either.
 void InstallInterruptHandler();
 void SetInterruptTarget(std::atomic<std::uint8_t>* flag);
 

@@ -12,13 +12,16 @@ namespace orvanel::cli {
 struct FrontWindowSetup;
 
 // The console has no events to pump (the protocol's waits already wait on
-// the port), no title and no loop to end.
+// the port), no title and no loop to end; the pump only passes a stop on.
 class ConsoleHost : public FrontHost {
  public:
   explicit ConsoleHost(
       std::function<void(const std::string& text, const std::string& caption)> box)
       : box_(std::move(box)) {}
-  void ProcessEvents() override {}
+  void ProcessEvents() override {
+    if (pump_) pump_();
+  }
+  void SetPump(std::function<void()> pump) { pump_ = std::move(pump); }
   void SetApplicationTitle(const std::string&) override {}
   void MessageBox(const std::string& text, const std::string& caption, BoxStyle) override {
     if (box_) box_(text, caption);
@@ -27,6 +30,7 @@ class ConsoleHost : public FrontHost {
 
  private:
   std::function<void(const std::string& text, const std::string& caption)> box_;
+  std::function<void()> pump_;
 };
 
 // The flow with views of its forms on the console.

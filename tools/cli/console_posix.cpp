@@ -22,11 +22,14 @@ void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the second Ctrl-C is not caught
+  // Every Ctrl-C only asks again: a run must not die half-way through the
+  // device's memory. Output cut by the signal carries on where it was.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
-  // Output piped into a program that quits early must not end a run half-way
-  // through the device's memory.
+  // Neither output piped into a program that quits early nor a log file that
+  // reaches its size limit may end a run: both are write errors instead.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void SetInterruptTarget(std::atomic<std::uint8_t>* flag) { interruptTarget.store(flag); }

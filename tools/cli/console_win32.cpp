@@ -8,11 +8,11 @@ namespace orvanel::cli {
 namespace {
 
 std::atomic<std::atomic<std::uint8_t>*> interruptTarget{nullptr};
-std::atomic<bool> interruptedOnce{false};
 
+// Every press only asks again: a run must not die half-way through the
+// device's memory.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (interruptedOnce.exchange(true)) return FALSE;  // the second press ends the program
   std::atomic<std::uint8_t>* flag = interruptTarget.load();
   if (flag != nullptr) flag->store(1);
   return TRUE;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "shell/text_bytes.h"
+
 namespace orvanel::cli {
 namespace {
 
@@ -14,19 +16,26 @@ void Field(std::string& out, const char* name, const std::string& jsonValue) {
 
 }  // namespace
 
+// Well-formed UTF-8 goes through as it is, so that a path read back from the
+// log names the same file; only bytes that are not UTF-8 are escaped.
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const std::size_t length = Utf8SequenceLength(text, at);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
+    } else if (c < 0x20 || c == 0x7F || length == 0) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
       out += escaped;
     } else {
-      out += static_cast<char>(c);
+      out.append(text, at, length);
+      at += length;
+      continue;
     }
+    ++at;
   }
   return out + "\"";
 }
@@ -50,6 +59,10 @@ std::string JsonLine(const CliEvent& e) {
       break;
     case EventKind::PortFailure:
       if (e.port.empty()) Field(out, "port", JsonString(e.line));
+      Field(out, "path", JsonString(e.path));
+      Field(out, "text", JsonString(e.text));
+      break;
+    case EventKind::LogFailure:
       Field(out, "path", JsonString(e.path));
       Field(out, "text", JsonString(e.text));
       break;

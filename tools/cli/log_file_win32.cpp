@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <string>
 #include <system_error>
 
 #include "log_file.h"
@@ -30,6 +31,31 @@ HANDLE OpenForAppend(const std::string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A file we may append to but not read is left as it is.
+bool EndsInNewline(const std::string& path, LONGLONG size) {
+  if (size == 0) return true;
+  const Handle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return true;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>((size - 1) & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+  char last = 0;
+  DWORD got = 0;
+  return !ReadFile(file.get(), &last, 1, &got, &at) || got != 1 || last == '\n';
+}
+
+// Cuts a short write off again, but only while the file still ends with it:
+// another process may have appended since.
+void TakeBack(HANDLE file, LONGLONG before, DWORD written) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart != before + written) return;
+  LARGE_INTEGER to{};
+  to.QuadPart = before;
+  if (SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+}
+
 bool Fail(std::string& error) {
   error = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
   return false;
@@ -45,18 +71,36 @@ bool CheckLogFile(const std::string& path, std::string& error) {
 bool AppendLogLine(const std::string& path, const std::string& line, std::string& error) {
   const Handle file(OpenForAppend(path));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
-  const std::string whole = line + '\n';
+  // A pipe or the console can neither be read back nor flushed to disk.
+  const bool regular = GetFileType(file.get()) == FILE_TYPE_DISK;
+  // Our appenders take turns, so that none looks at the file's last byte
+  // while another's line is half there. The byte locked lies far past any
+  // data, so other programs' reads and writes are not held up.
+  OVERLAPPED turn{};
+  turn.OffsetHigh = 0x7FFFFFFF;
+  if (regular && !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn)) return Fail(error);
+  LARGE_INTEGER before{};
+  if (regular && !GetFileSizeEx(file.get(), &before)) return Fail(error);
+  std::string whole;
+  if (regular && !EndsInNewline(path, before.QuadPart)) whole = "\n";  // an earlier line cut short
+  whole += line + '\n';
   // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the end of the file as one piece, as
   // a FILE_APPEND_DATA handle would.
   OVERLAPPED atEnd{};
   atEnd.Offset = 0xFFFFFFFF;
   atEnd.OffsetHigh = 0xFFFFFFFF;
   DWORD written = 0;
-  if (!WriteFile(file.get(), whole.data(), static_cast<DWORD>(whole.size()), &written, &atEnd) ||
-      written != whole.size()) {
+  if (!WriteFile(file.get(), whole.data(), static_cast<DWORD>(whole.size()), &written, &atEnd)) {
     return Fail(error);
   }
-  return FlushFileBuffers(file.get()) || Fail(error);
+  if (written < whole.size()) {
+    // A short write sets no error code: GetLastError would tell an old story.
+    if (regular) TakeBack(file.get(), before.QuadPart, written);
+    error = "the disk or quota is full (" + std::to_string(written) + " of " +
+            std::to_string(whole.size()) + " bytes written)";
+    return false;
+  }
+  return !regular || FlushFileBuffers(file.get()) || Fail(error);
 }
 
 }  // namespace orvanel::cli

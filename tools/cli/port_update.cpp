@@ -58,13 +58,18 @@ void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, const 
   if (json) json->Emit(e);
 }
 
-void AppendRecord(const Options& options, const RunRecord& record, std::ostream& err) {
+// A failed append is reported, but leaves the run's outcome and code as they are.
+void AppendRecord(const Options& options, const RunRecord& record, EventSink* json, std::ostream& err) {
   if (!options.logPath) return;
   std::string error;
-  if (!AppendLogLine(*options.logPath, RecordJsonLine(record), error)) {
-    err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n'
-        << std::flush;
-  }
+  if (AppendLogLine(*options.logPath, RecordJsonLine(record), error)) return;
+  err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n' << std::flush;
+  if (!json) return;
+  CliEvent e;
+  e.kind = EventKind::LogFailure;
+  e.path = *options.logPath;
+  e.text = error;
+  json->Emit(e);
 }
 
 }  // namespace
@@ -74,8 +79,10 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
                       const CliEnvironment& env, const PortOutput& output) {
   PortResult result;
   std::ostream& err = *output.err;
+  std::atomic<std::uint8_t> stop{0};
   FrontWindowSetup setup;
   setup.variant = variant;
+  setup.stop = &stop;
   PortChoice& portChoice = setup.port;
   std::string pathPort;  // a device path given with --port, shown as itself
   if (portText) {
@@ -131,7 +138,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   const auto started = std::chrono::steady_clock::now();
 
   if (env.beforeRun) env.beforeRun(protocol);
-  if (env.abortFlag) env.abortFlag(&protocol.AbortRequested);
+  if (env.abortFlag) env.abortFlag(&stop);
   const RunEnd end = PressStart(*front, presenter);
   if (env.abortFlag) env.abortFlag(nullptr);
   record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -149,7 +156,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   TakeRunFacts(protocol, images, record);
   record.exitCode = result.code;
   record.outcome = end.endText.empty() ? ExitCodeMeaning(result.code) : end.endText;
-  AppendRecord(options, record, err);
+  AppendRecord(options, record, options.json ? &sink : nullptr, err);
 
   CliEvent exitEvent;
   exitEvent.kind = EventKind::Exit;
@@ -161,6 +168,8 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
 
 std::string PortKey(const std::string& value) {
   const PortArgument arg = ParsePortArgument(value);
+  const std::string device = DeviceKey(arg.path.empty() ? DevicePathForIndex(arg.index) : arg.path);
+  if (!device.empty()) return device;
   if (arg.path.empty()) return "COM" + std::to_string(arg.index + 1);
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::weakly_canonical(arg.path, error);

@@ -39,7 +39,8 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
                       const CliEnvironment& env, const PortOutput& output);
 
 // Which run a --port value names: two values that name one port (COM3 and
-// com3, or one device path written twice) give the same key.
+// com3, a path and a link to it, a COM name and its port-map entry's device)
+// give the same key.
 std::string PortKey(const std::string& value);
 
 }  // namespace orvanel::cli

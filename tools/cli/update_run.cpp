@@ -59,6 +59,11 @@ ConsoleFront::ConsoleFront(FrontWindowSetup setup, const GeneratedImageSet& imag
       message_(presenter),
       bar_(presenter.Bar()),
       overall_(presenter.OverallBar()) {
+  if (const std::atomic<std::uint8_t>* stop = setup.stop) {
+    host_.SetPump([this, stop] {
+      if (stop->load() != 0) flow_.protocol.AbortRequested = 1;
+    });
+  }
   bar_.muted = overall_.muted = true;
   flow_.CreateForms(Views(presenter));
   bar_.muted = overall_.muted = false;

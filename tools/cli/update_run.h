@@ -2,6 +2,7 @@
 // console views (the window's creation steps), then one press of its start
 // button.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ struct FrontWindowSetup {
   PortPathResolver portPaths;  // null: port map and fixed table
   // The port driver's message boxes (configuration errors).
   std::function<void(const std::string& text, const std::string& caption)> messageBox;
+  // A stop that stays set, unlike the protocol's flag, which a wait consumes
+  // (some waits without looking): every wait of the run sees it again.
+  const std::atomic<std::uint8_t>* stop = nullptr;
 };
 
 // Creation: the flow with its port, search flag, panels, multi-image mode
