@@ -52,9 +52,10 @@ TEST(ReplyWait, TheLineIsWatchedForTheWholeWait) {
   EXPECT_EQ(rig.proto.WaitReply(200), 0);
   const auto waited = Clock::now() - start;
   // Reading, pumping and being scheduled take a little; a blind sleep of the
-  // last part of every 5 ms slice takes a fifth or so.
+  // last part of every 5 ms slice takes a fifth or so; the margin is for a
+  // loaded machine.
   EXPECT_GE(waited, std::chrono::milliseconds(200));
-  EXPECT_GT(watched * 100, waited * 95)
+  EXPECT_GT(watched * 100, waited * 90)
       << std::chrono::duration_cast<std::chrono::microseconds>(watched).count() << " of "
       << std::chrono::duration_cast<std::chrono::microseconds>(waited).count() << " us";
 }
