@@ -21,13 +21,38 @@ std::string Hex(Colour colour) {
   return text;
 }
 
-class LoggedLabel : public LabelView {
+// Where a logging view writes: "<form>.<control> <call> <value>".
+class LogLine {
  public:
-  LoggedLabel(Lines& log, std::string name, LabelView& inner)
-      : log_(log), name_(std::move(name)), inner_(inner) {}
-  void SetVisible(bool v) override { Log("visible", v ? "1" : "0"), inner_.SetVisible(v); }
+  LogLine(Lines& log, std::string name) : log_(log), name_(std::move(name)) {}
+  void Log(const char* call, const std::string& value = "") const {
+    log_.push_back(name_ + " " + call + " " + value);
+  }
+  void Note(const char* call) const { log_.push_back(name_ + " " + call); }
+
+ private:
+  Lines& log_;
+  std::string name_;
+};
+
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+template <typename View>
+class LoggedControl : public View, protected LogLine {
+ public:
+  LoggedControl(Lines& log, std::string name, View& inner)
+      : LogLine(log, std::move(name)), inner_(inner) {}
+  void SetVisible(bool v) override { Log("visible", Flag(v)), inner_.SetVisible(v); }
   int Width() const override { return inner_.Width(); }
   void SetWidth(int w) override { Log("width", std::to_string(w)), inner_.SetWidth(w); }
+
+ protected:
+  View& inner_;
+};
+
+class LoggedLabel : public LoggedControl<LabelView> {
+ public:
+  using LoggedControl::LoggedControl;
   void SetText(const std::string& t) override { Log("text", t), inner_.SetText(t); }
   std::string Text() const override { return inner_.Text(); }
   void SetFont(int h, bool b, bool i) override {
@@ -39,76 +64,38 @@ class LoggedLabel : public LabelView {
   void SetAlignment(TextAlign a) override {
     Log("align", a == TextAlign::Left ? "left" : "centre"), inner_.SetAlignment(a);
   }
-  void Repaint() override { Log("repaint", ""), inner_.Repaint(); }
-
- private:
-  void Log(const char* call, const std::string& value) const {
-    log_.push_back(name_ + " " + call + " " + value);
-  }
-  Lines& log_;
-  std::string name_;
-  LabelView& inner_;
+  void Repaint() override { Log("repaint"), inner_.Repaint(); }
 };
 
-class LoggedButton : public ButtonView {
+class LoggedButton : public LoggedControl<ButtonView> {
  public:
-  LoggedButton(Lines& log, std::string name, ButtonView& inner)
-      : log_(log), name_(std::move(name)), inner_(inner) {}
-  void SetVisible(bool v) override { Log("visible", v ? "1" : "0"), inner_.SetVisible(v); }
-  int Width() const override { return inner_.Width(); }
-  void SetWidth(int w) override { Log("width", std::to_string(w)), inner_.SetWidth(w); }
+  using LoggedControl::LoggedControl;
   void SetText(const std::string& t) override { Log("text", t), inner_.SetText(t); }
-  void SetEnabled(bool e) override { Log("enabled", e ? "1" : "0"), inner_.SetEnabled(e); }
-  void SetFocus() override { Log("focus", ""), inner_.SetFocus(); }
-
- private:
-  void Log(const char* call, const std::string& value) const {
-    log_.push_back(name_ + " " + call + " " + value);
-  }
-  Lines& log_;
-  std::string name_;
-  ButtonView& inner_;
+  void SetEnabled(bool e) override { Log("enabled", Flag(e)), inner_.SetEnabled(e); }
+  void SetFocus() override { Log("focus"), inner_.SetFocus(); }
 };
 
-class LoggedBar : public ProgressBarView {
+class LoggedBar : public LoggedControl<ProgressBarView> {
  public:
-  LoggedBar(Lines& log, std::string name, ProgressBarView& inner)
-      : log_(log), name_(std::move(name)), inner_(inner) {}
+  using LoggedControl::LoggedControl;
   void SetPosition(int p) override { Log("position", std::to_string(p)), inner_.SetPosition(p); }
   void SetMax(int m) override { Log("max", std::to_string(m)), inner_.SetMax(m); }
-  void SetSmooth(bool s) override { Log("smooth", s ? "1" : "0"), inner_.SetSmooth(s); }
+  void SetSmooth(bool s) override { Log("smooth", Flag(s)), inner_.SetSmooth(s); }
   void SetState(BarState s) override {
     Log("state", std::to_string(static_cast<int>(s))), inner_.SetState(s);
   }
-  void SetVisible(bool v) override { Log("visible", v ? "1" : "0"), inner_.SetVisible(v); }
-  int Width() const override { return inner_.Width(); }
-  void SetWidth(int w) override { Log("width", std::to_string(w)), inner_.SetWidth(w); }
-
- private:
-  void Log(const char* call, const std::string& value) const {
-    log_.push_back(name_ + " " + call + " " + value);
-  }
-  Lines& log_;
-  std::string name_;
-  ProgressBarView& inner_;
 };
 
-class LoggedStatusBar : public StatusBarView {
+class LoggedStatusBar : public StatusBarView, LogLine {
  public:
   LoggedStatusBar(Lines& log, std::string name, StatusBarView& inner)
-      : log_(log), name_(std::move(name)), inner_(inner) {}
+      : LogLine(log, std::move(name)), inner_(inner) {}
   void SetPanelText(int panel, const std::string& text) override {
-    log_.push_back(name_ + " panel" + std::to_string(panel) + " " + text);
-    inner_.SetPanelText(panel, text);
+    Log(("panel" + std::to_string(panel)).c_str(), text), inner_.SetPanelText(panel, text);
   }
-  void Repaint() override {
-    log_.push_back(name_ + " repaint");
-    inner_.Repaint();
-  }
+  void Repaint() override { Note("repaint"), inner_.Repaint(); }
 
  private:
-  Lines& log_;
-  std::string name_;
   StatusBarView& inner_;
 };
 
