@@ -15,8 +15,6 @@
 
 namespace orvanel::cli {
 
-FrontWindow FrontWindowOf(WindowVariant variant);
-
 // Where the port comes from: the --port option (an index), or else the saved
 // "com" text of the variant's key (empty when nothing is stored).
 struct PortChoice {
@@ -31,15 +29,6 @@ struct FrontWindowSetup {
   // The port driver's message boxes (configuration errors).
   std::function<void(const std::string& text, const std::string& caption)> messageBox;
 };
-
-// Creation: the flow with its port, search flag, panels, multi-image mode
-// and image table, as the variant's front window sets them up.
-std::unique_ptr<ConsoleFront> CreateFrontWindow(FrontWindowSetup setup,
-                                                const GeneratedImageSet& imageSet,
-                                                ConsolePresenter& presenter);
-
-// The flow's state: ports, images, protocol.
-Flow& FlowOf(ConsoleFront& front);
 
 // The start button: Update / Update FW / START. Returns what the run left.
 RunEnd PressStart(ConsoleFront& front, ConsolePresenter& presenter);
