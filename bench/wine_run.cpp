@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-devsim::DeviceConfig TimedDevice(const LineModel& line) {
-  devsim::DeviceConfig config;
-  config.chain = {devsim::MakeController(0x48, 9)};  // the default image's PIC18F26K80
-  config.timing.enabled = true;
-  config.timing.baud = line.baud;
-  config.timing.bits_per_byte = line.bitsPerByte;
-  config.timing.write_ms = line.writeMs;
-  return config;
-}
-
 bool IsWrite(devsim::LogKind kind) {
   return kind == devsim::LogKind::kProgram || kind == devsim::LogKind::kFix ||
          kind == devsim::LogKind::kEeprom;
