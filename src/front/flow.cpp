@@ -73,10 +73,21 @@ void Flow::CreateForms(const FormViews& views) {
   Form4 = versionDialog_.get();
 }
 
-WindowView* Flow::FrontWindowView() const {
-  if (Form6) return Form6->Views().Window;
-  if (Form5) return Form5->Views().Window;
-  return Form1 ? Form1->Views().Window : nullptr;
+namespace {
+
+template <typename WindowFlow>
+FrontWindow FrontOf(WindowVariant kind, WindowFlow* form) {
+  return {kind, form->Views().Window, [form] { form->Button1Click(); },
+          [form] { return form->LastSearchResult(); }};
+}
+
+}  // namespace
+
+FrontWindow Flow::Front() const {
+  if (Form6) return FrontOf(WindowVariant::Loader, Form6);
+  if (Form5) return FrontOf(WindowVariant::Upgrade, Form5);
+  if (Form1) return FrontOf(WindowVariant::Updater, Form1);
+  return {};
 }
 
 std::string Flow::ReadPortSetting() {

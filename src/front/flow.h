@@ -12,7 +12,7 @@
 //     FormViews with their controls and call CreateForms(views) once. It runs
 //     every form's creation steps in start-up order. When StartupError() is
 //     then non-empty, show it and end the program.
-//  4. Show FrontWindowView() and run the toolkit's message loop until
+//  4. Show Front().view and run the toolkit's message loop until
 //     FrontHost::Quit is called.
 //  5. Route every user action to the form's handler and nothing else:
 //       main window (Form1): Update -> Button1Click, Stop -> Button2Click,
@@ -37,6 +37,7 @@
 //     running handler has returned.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,15 @@ class PortDialogFlow;
 class VersionDialogFlow;
 class UpgradeWindowFlow;
 class LoaderWindowFlow;
+
+// The window the build presents and the user starts runs from.
+// Empty while no front window has been created.
+struct FrontWindow {
+  WindowVariant kind = WindowVariant::Updater;
+  WindowView* view = nullptr;
+  std::function<void()> start;  // its start button; returns when the run is over
+  std::function<std::int16_t()> lastSearchResult;
+};
 
 struct FlowSetup {
   FrontHost* host = nullptr;                     // required
@@ -101,8 +111,8 @@ class Flow {
   // then Form1 to Form4. Stops after a front window whose creation failed.
   void CreateForms(const FormViews& views);
   const std::string& StartupError() const { return startupError_; }
-  // The window of Form6 if set, else Form5, else Form1.
-  WindowView* FrontWindowView() const;
+  // Form6 if set, else Form5, else Form1: the one place that decides it.
+  FrontWindow Front() const;
 
   // The saved port of this variant.
   std::string ReadPortSetting();

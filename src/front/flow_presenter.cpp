@@ -1,12 +1,10 @@
 #include "front/flow_presenter.h"
 
-#include <cstdio>
-
+#include "front/device_lines.h"
 #include "front/flow.h"
 #include "front/loader_window_flow.h"
 #include "front/main_window_flow.h"
 #include "front/upgrade_window_flow.h"
-#include "protocol/board_names.h"
 
 namespace orvanel {
 
@@ -21,19 +19,18 @@ void ShowLabel(LabelView& label, const std::string& text, Colour background, Col
 
 }  // namespace
 
-FrontWindow FlowPresenter::Front() const {
-  if (flow_.Form6) return FrontWindow::Loader;
-  if (flow_.Form5) return FrontWindow::Upgrade;
-  return FrontWindow::Main;
-}
+WindowVariant FlowPresenter::Front() const { return flow_.Front().kind; }
 
-bool FlowPresenter::MainIsFront() const {
-  return flow_.Form6 == nullptr && flow_.Form5 == nullptr && flow_.Form1 != nullptr;
+bool FlowPresenter::MainIsFront() const { return Shown(WindowVariant::Updater); }
+
+bool FlowPresenter::Shown(WindowVariant kind) const {
+  const FrontWindow front = flow_.Front();
+  return front.start && front.kind == kind;
 }
 
 void FlowPresenter::ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) {
   if (flow_.notifier) flow_.notifier->NotifyOutcome(code);
-  if (flow_.Form6) {
+  if (Shown(WindowVariant::Loader)) {
     const LoaderWindowViews& v = flow_.Form6->Views();
     v.Button1->SetEnabled(true);
     v.Button2->SetEnabled(false);
@@ -44,12 +41,12 @@ void FlowPresenter::ShowOutcome(const std::string& text, Colour colour, OutcomeC
     v.Label1->Repaint();
     return;
   }
-  if (flow_.Form5) {
+  if (Shown(WindowVariant::Upgrade)) {
     ShowIdleControls();  // STOP hidden, START shown with the focus
     flow_.Form5->Views().StatusBar1->SetPanelText(Panels.MessagePanel, text);
     return;
   }
-  if (!flow_.Form1) return;
+  if (!MainIsFront()) return;
   const MainWindowViews& v = flow_.Form1->Views();
   ShowLabel(*v.Label2, text, colour, clWhite);
   v.S1->SetEnabled(true);
@@ -59,7 +56,7 @@ void FlowPresenter::ShowOutcome(const std::string& text, Colour colour, OutcomeC
 }
 
 void FlowPresenter::ShowStatus(const std::string& text, Colour colour) {
-  if (flow_.Form6) {
+  if (Shown(WindowVariant::Loader)) {
     LabelView& label = *flow_.Form6->Views().Label1;
     const Colour shown = colour == clBtnFace ? clBlack : colour;
     label.SetTextColour(shown);
@@ -72,11 +69,11 @@ void FlowPresenter::ShowStatus(const std::string& text, Colour colour) {
     label.SetText(text);
     return;
   }
-  if (flow_.Form5) {
+  if (Shown(WindowVariant::Upgrade)) {
     flow_.Form5->Views().StatusBar1->SetPanelText(Panels.MessagePanel, text);
     return;
   }
-  if (!flow_.Form1) return;
+  if (!MainIsFront()) return;
   ShowLabel(*flow_.Form1->Views().Label2, text, colour, clBlack);
 }
 
@@ -87,80 +84,71 @@ void FlowPresenter::ShowPortDetail(const std::string& text) {
 }
 
 void FlowPresenter::ShowDeviceInfo(const DeviceInfo& info) {
-  char line[200];
-  if (flow_.Form6) {
-    if (!info.Extended) return;
+  const std::vector<DeviceLine> lines = DeviceLines(Front(), info);
+  if (Shown(WindowVariant::Loader)) {
     const LoaderWindowViews& v = flow_.Form6->Views();
-    std::snprintf(line, sizeof line, "%s - 0x%02x", BoardName(info.ImageBoardCode),
-                  info.Preparation);
-    v.Label6->SetText(line);
-    std::snprintf(line, sizeof line, "0x%02x", info.BootloaderVersion);
-    v.Label7->SetText(line);
+    for (const DeviceLine& line : lines) {
+      LabelView& label = std::string(line.line) == "HW" ? *v.Label6 : *v.Label7;
+      label.SetText(line.text);
+    }
     return;
   }
-  if (flow_.Form5 || !flow_.Form1) return;
+  if (!MainIsFront()) return;
   const MainWindowViews& v = flow_.Form1->Views();
-  const std::uint8_t board = info.Extended ? info.BoardCode : info.ImageBoardCode;
-  const std::uint8_t preparation = info.Extended ? info.Preparation : info.ImagePreparation;
-  std::snprintf(line, sizeof line, "BIOS:%02x - %s - Preparation%02x", info.BootloaderVersion,
-                BoardName(board), preparation);
-  ShowLabel(*v.Label3, line, clBtnFace, clBlack);
-  v.Label3->Repaint();
-  if (info.BootloaderVersion >= 8 && info.BootloaderVersion <= 31) {
-    // Shown as "%s" would: up to the first NUL.
-    ShowLabel(*v.Label4, std::string(info.RecordText.c_str()), clBtnFace, clBlack);
-    v.Label4->Repaint();
-  } else {
-    v.Label4->SetVisible(false);
+  for (const DeviceLine& line : lines) {
+    LabelView& label = std::string(line.line) == "device" ? *v.Label3 : *v.Label4;
+    ShowLabel(label, line.text, clBtnFace, clBlack);
+    label.Repaint();
   }
+  if (lines.size() < 2) v.Label4->SetVisible(false);  // no release line
 }
 
 void FlowPresenter::ShadeBanner(std::uint8_t shaded) {
   const Colour colour = shaded != 0 ? clSilver : clBtnFace;
-  if (flow_.Form6) return;
-  if (flow_.Form5) {
+  if (Shown(WindowVariant::Loader)) return;
+  if (Shown(WindowVariant::Upgrade)) {
     flow_.Form5->Views().Panel1->SetBackColour(colour);
     return;
   }
-  if (flow_.Form1) flow_.Form1->Views().Label1->SetBackColour(colour);
+  if (MainIsFront()) flow_.Form1->Views().Label1->SetBackColour(colour);
 }
 
 void FlowPresenter::ShowBusyControls() {
-  if (flow_.Form6) {
+  if (Shown(WindowVariant::Loader)) {
     const LoaderWindowViews& v = flow_.Form6->Views();
     v.Button1->SetEnabled(false);
     v.Button2->SetEnabled(true);
     return;
   }
-  if (flow_.Form5) {
+  if (Shown(WindowVariant::Upgrade)) {
     const UpgradeWindowViews& v = flow_.Form5->Views();
     v.StatusBar1->SetPanelText(Panels.DevicePanel, " ");
     v.Button2->SetVisible(true);
     v.Button1->SetVisible(false);
     return;
   }
-  if (!flow_.Form1) return;
+  if (!MainIsFront()) return;
   const MainWindowViews& v = flow_.Form1->Views();
   v.Button2->SetVisible(true);
   v.Button1->SetVisible(false);
 }
 
 void FlowPresenter::ShowIdleControls() {
-  if (flow_.Form6) {
+  if (Shown(WindowVariant::Loader)) {
     const LoaderWindowViews& v = flow_.Form6->Views();
     v.Button1->SetEnabled(true);
     v.Button2->SetEnabled(false);
     v.Button1->SetFocus();
     return;
   }
-  if (flow_.Form5) {
+  if (Shown(WindowVariant::Upgrade)) {
     const UpgradeWindowViews& v = flow_.Form5->Views();
     v.Button2->SetVisible(false);
     v.Button1->SetVisible(true);
     v.Button1->SetFocus();
     return;
   }
-  if (!flow_.Form1) return;
+  if (!MainIsFront()) return;
   const MainWindowViews& v = flow_.Form1->Views();
   v.Button2->SetVisible(false);
   v.Button1->SetVisible(true);
@@ -177,7 +165,7 @@ StatusBar* FlowPresenter::MainStatusBar() {
 }
 
 StatusBar* FlowPresenter::UpgradeStatusBar() {
-  if (flow_.Form6 || !flow_.Form5) return nullptr;
+  if (!Shown(WindowVariant::Upgrade)) return nullptr;
   return flow_.Form5->Views().StatusBar1;
 }
 

@@ -11,7 +11,7 @@ class FlowPresenter : public StatusPresenter {
  public:
   explicit FlowPresenter(Flow& flow) : flow_(flow) {}
 
-  FrontWindow Front() const override;
+  WindowVariant Front() const override;
   void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) override;
   void ShowStatus(const std::string& text, Colour colour) override;
   void ShowDeviceInfo(const DeviceInfo& info) override;
@@ -25,6 +25,7 @@ class FlowPresenter : public StatusPresenter {
 
  private:
   bool MainIsFront() const;
+  bool Shown(WindowVariant kind) const;  // `kind` is the front window
 
   Flow& flow_;
 };

@@ -1,5 +1,5 @@
 // The lines of the version list dialog: which catalogue images this build
-// carries, with the board marks written into each image. Qt-free.
+// carries, with the board marks written into each image.
 #pragma once
 #include <array>
 #include <cstdint>

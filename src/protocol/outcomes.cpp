@@ -19,7 +19,7 @@ void Protocol::ReportImageProblem(const char* text, StatusBar& status) {
   // The Upgrade window shows these ends like every other failure, so the
   // operator is not left with a STOP button and no text.
   presenter_.ShowOutcome(text, clRed, 0);
-  if (presenter_.Front() != FrontWindow::Main) return;
+  if (presenter_.Front() != WindowVariant::Updater) return;
   status.SetPanelText(presenter_.Panels.DevicePanel, "Warning");
   ShowDeviceInfo();
 }
@@ -30,13 +30,13 @@ void Protocol::ReportImageTooBig(StatusBar& status) { ReportImageProblem(" Hex t
 
 void Protocol::ReportSuccess(StatusBar& status) {
   switch (presenter_.Front()) {
-    case FrontWindow::Loader:
+    case WindowVariant::Loader:
       presenter_.ShowStatus("Successfully updated", clGreen);
       break;
-    case FrontWindow::Upgrade:
+    case WindowVariant::Upgrade:
       status.SetPanelText(presenter_.Panels.MessagePanel, "Program OK");
       break;
-    case FrontWindow::Main:
+    case WindowVariant::Updater:
       presenter_.ShowOutcome(" Program Ok ", clGreen, 1);
       break;
   }

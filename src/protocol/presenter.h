@@ -1,10 +1,12 @@
-// The seam between the protocol and whatever shows it: the Qt windows, the
-// console, or a recording fake in tests. The protocol never asks which window
-// is up beyond Front(); each operation decides where its text goes.
+// The seam between the protocol and whatever shows it: the front windows of
+// the flow, the console, or a recording fake in tests. The protocol never asks
+// which window is up beyond Front(); each operation decides where its text goes.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "shell/identity.h"
 
 namespace orvanel {
 
@@ -17,8 +19,6 @@ inline constexpr Colour clWhite = 0x00FFFFFF;
 inline constexpr Colour clBtnFace = 0xFF00000F;
 
 using OutcomeCode = std::uint8_t;
-
-enum class FrontWindow { Main, Upgrade, Loader };
 
 // Status-bar panel indexes, shared by all windows (the Upgrade window moves
 // DevicePanel to 3 when it is created).
@@ -67,7 +67,7 @@ class StatusPresenter {
   virtual ~StatusPresenter() = default;
   PanelIndexes Panels;
 
-  virtual FrontWindow Front() const = 0;
+  virtual WindowVariant Front() const = 0;
 
   virtual void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) = 0;
   virtual void ShowStatus(const std::string& text, Colour colour) = 0;

@@ -67,7 +67,7 @@ bool Protocol::ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar
   const std::int32_t unit = boot_.AddressUnit;
   const std::int32_t n = plan.ProgrammingLength;
   const std::size_t blockSize = static_cast<std::size_t>(plan.BlockSize);
-  const bool mainWindow = presenter_.Front() == FrontWindow::Main;
+  const bool mainWindow = presenter_.Front() == WindowVariant::Updater;
   std::uint8_t* frame = frameBuffer_.data();
   std::size_t header = 0;
   std::size_t k = 0;
@@ -150,9 +150,9 @@ bool Protocol::ProgramEeprom(ProgressBar& bar, StatusBar& status) {
   if (image.EepromLength <= 0 || image.EepromImage == nullptr) return true;
   bar.SetPosition(0);
   bar.SetMax(image.EepromLength);
-  const FrontWindow front = presenter_.Front();
-  StatusBar* textBar = front == FrontWindow::Upgrade ? presenter_.UpgradeStatusBar()
-                       : front == FrontWindow::Main  ? &status
+  const WindowVariant front = presenter_.Front();
+  StatusBar* textBar = front == WindowVariant::Upgrade ? presenter_.UpgradeStatusBar()
+                       : front == WindowVariant::Updater  ? &status
                                                      : nullptr;
   std::uint8_t* frame = frameBuffer_.data();
   for (std::int32_t i = 0; i < image.EepromLength; ++i) {
@@ -203,7 +203,7 @@ std::int8_t Protocol::PrgMode(ProgressBar& bar, StatusBar& status) {
 
   const std::int32_t unit = boot_.AddressUnit;
   const std::int32_t n = plan->ProgrammingLength;
-  if (presenter_.Front() == FrontWindow::Main) {
+  if (presenter_.Front() == WindowVariant::Updater) {
     char text[64];
     std::snprintf(text, sizeof text, "Loaded %d bytes (%04X to %04X)",
                   images_.SelectedImage.ProgramLength / unit, 0, n / unit);
@@ -221,7 +221,7 @@ std::int8_t Protocol::PrgMode(ProgressBar& bar, StatusBar& status) {
 
   bool anyUnanswered = false;
   if (!ProgramBlocks(*plan, bar, status, anyUnanswered)) return 0;
-  if (presenter_.Front() != FrontWindow::Loader) {
+  if (presenter_.Front() != WindowVariant::Loader) {
     status.SetPanelText(presenter_.Panels.MessagePanel, "Fix Program");
   }
   if (!ProgramFixBlock(*plan)) return 0;

@@ -39,9 +39,9 @@ std::int16_t Protocol::SearchDevice(ProgressBar& bar, StatusBar& status) {
   ProtectedLength = 0;
   Parser.ClearIdentity();
 
-  const FrontWindow front = presenter_.Front();
+  const WindowVariant front = presenter_.Front();
   std::uint8_t searchByte = LoaderSearchFlag ? wire::kSearchLoader : wire::kSearchMain;
-  if (front == FrontWindow::Upgrade) searchByte = wire::kSearchUpgrade;
+  if (front == WindowVariant::Upgrade) searchByte = wire::kSearchUpgrade;
   bar.SetState(BarState::Paused);
   bar.SetMax(wire::kSearchTries);
 
@@ -49,10 +49,10 @@ std::int16_t Protocol::SearchDevice(ProgressBar& bar, StatusBar& status) {
   for (int i = 0; i < wire::kSearchTries && !found; ++i) {
     DrainInput();
     Parser.ClearIdentity();
-    if (front == FrontWindow::Loader) {
+    if (front == WindowVariant::Loader) {
       presenter_.ShowStatus("Search Device", clBlack);
       bar.SetPosition(wire::kSearchTries - i);
-    } else if (front == FrontWindow::Upgrade) {
+    } else if (front == WindowVariant::Upgrade) {
       bar.SetPosition(wire::kSearchTries - i);
       status.SetPanelText(presenter_.Panels.MessagePanel, "Search Device");
     } else {

@@ -248,18 +248,6 @@ bool AdjustDrainProbe(SerialDevice& device, std::function<void(DrainProbe&)> adj
   return true;
 }
 
-const char* OpenFailureText(OpenFailure failure) {
-  switch (failure) {
-    case OpenFailure::None: return "no failure";
-    case OpenFailure::NoSuchDevice: return "no such device";
-    case OpenFailure::PermissionDenied: return "permission denied (is the user in the dialout group?)";
-    case OpenFailure::Busy: return "busy: another program holds the port";
-    case OpenFailure::Configuration: return "the device refused the line settings";
-    case OpenFailure::Other: return "the port could not be opened";
-  }
-  return "the port could not be opened";
-}
-
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
                                                OpenFailure& failure, const ErrorBoxFn& errorBox,
                                                std::string* detail) {

@@ -203,18 +203,6 @@ void ShowError(const ErrorBoxFn& errorBox, const char* text) {
 
 }  // namespace
 
-const char* OpenFailureText(OpenFailure failure) {
-  switch (failure) {
-    case OpenFailure::None: return "no failure";
-    case OpenFailure::NoSuchDevice: return "no such device";
-    case OpenFailure::PermissionDenied: return "permission denied";
-    case OpenFailure::Busy: return "busy: another program holds the port";
-    case OpenFailure::Configuration: return "the device refused the line settings";
-    case OpenFailure::Other: return "the port could not be opened";
-  }
-  return "the port could not be opened";
-}
-
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const LineSettings& settings,
                                                OpenFailure& failure, const ErrorBoxFn& errorBox,
                                                std::string* detail) {

@@ -106,8 +106,11 @@ void AppContext::CreateForms() {
 }
 
 QWidget* AppContext::FrontWindow() const {
-  if (Form6) return Form6;
-  if (Form5) return Form5;
+  switch (flow_.Front().kind) {
+    case WindowVariant::Loader: return Form6;
+    case WindowVariant::Upgrade: return Form5;
+    case WindowVariant::Updater: break;
+  }
   return Form1;
 }
 

@@ -51,7 +51,7 @@ class AppContext {
   // Creates the forms in start-up order: the variant's front window, then
   // TForm1 to TForm4. Stops after a front window whose creation failed.
   void CreateForms();
-  // Form6 if set, else Form5, else Form1.
+  // The widget of the flow's front window.
   QWidget* FrontWindow() const;
 
   const std::string& StartupError() const { return flow_.StartupError(); }

@@ -40,10 +40,6 @@ void TForm3::showEvent(QShowEvent* event) {
   if (PortDialogFlow* flow = Flow()) flow->FormShow();
 }
 
-std::int16_t TForm3::FindPortItem(std::int16_t port) const {
-  return Flow() ? Flow()->FindPortItem(port) : 0;
-}
-
 std::int16_t TForm3::PortFromItem(std::int16_t index) const {
   return Flow() ? Flow()->PortFromItem(index) : 0;
 }

@@ -26,7 +26,6 @@ class TForm3 : public QWidget {
   Ui::TForm3& Controls() { return *ui_; }
   const PortDialogViews& Views() const { return views_; }
 
-  std::int16_t FindPortItem(std::int16_t port) const;
   std::int16_t PortFromItem(std::int16_t index) const;
 
  public slots:

@@ -69,8 +69,11 @@ FormWindow* Win32Front::Form(const char* name) const {
 }
 
 FormWindow* Win32Front::Front() const {
-  if (FormWindow* loader = Form("TForm6")) return loader;
-  if (FormWindow* upgrade = Form("TForm5")) return upgrade;
+  switch (flow_->Front().kind) {
+    case WindowVariant::Loader: return Form("TForm6");
+    case WindowVariant::Upgrade: return Form("TForm5");
+    case WindowVariant::Updater: break;
+  }
   return Form("TForm1");
 }
 

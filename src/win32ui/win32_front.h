@@ -24,7 +24,7 @@ class Win32Front {
   Flow& GetFlow() { return *flow_; }
   // A created form by its name ("TForm1" ...); nullptr when the variant has none.
   FormWindow* Form(const char* name) const;
-  // Form6 if created, else Form5, else Form1.
+  // The form of the flow's front window.
   FormWindow* Front() const;
   const std::string& StartupError() const { return flow_->StartupError(); }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "console_presenter.h"
-#include "protocol/board_names.h"
 #include "json_sink.h"
 #include "progress_line.h"
 #include "text_sink.h"
@@ -110,46 +109,9 @@ TEST(JsonString, PassesUtf8AndEscapesQuotesControlsAndStrayBytes) {
   EXPECT_EQ(ColourName(0x00123456), "0x00123456");
 }
 
-DeviceInfo Info(std::uint8_t version, bool extended) {
-  DeviceInfo info;
-  info.BootloaderVersion = version;
-  info.Extended = extended;
-  info.BoardCode = 3;
-  info.Preparation = 0x81;
-  info.ImageBoardCode = 2;
-  info.ImagePreparation = 1;
-  info.RecordText = "REL 1.2";
-  return info;
-}
-
-TEST(DeviceLines, FollowTheFrontWindow) {
-  auto loader = DeviceLines(FrontWindow::Loader, Info(9, true));
-  ASSERT_EQ(loader.size(), 2u);
-  const std::string image = BoardName(2);
-  const std::string device = BoardName(3);
-  EXPECT_EQ(loader[0].text, image + " - 0x81");  // image board, device preparation
-  EXPECT_EQ(loader[1].text, "0x09");
-  EXPECT_TRUE(DeviceLines(FrontWindow::Loader, Info(9, false)).empty());
-  EXPECT_TRUE(DeviceLines(FrontWindow::Upgrade, Info(9, true)).empty());
-
-  auto main = DeviceLines(FrontWindow::Main, Info(9, true));
-  ASSERT_EQ(main.size(), 2u);
-  EXPECT_EQ(main[0].text, "BIOS:09 - " + device + " - Preparation81");
-  EXPECT_EQ(main[1].text, "REL 1.2");
-  // A short identity shows the image's marks; the release line only for 8..31.
-  EXPECT_EQ(DeviceLines(FrontWindow::Main, Info(0, false))[0].text,
-            "BIOS:00 - " + image + " - Preparation01");
-  for (std::uint8_t version : {7, 32}) {
-    EXPECT_EQ(DeviceLines(FrontWindow::Main, Info(version, true)).size(), 1u) << int(version);
-  }
-  for (std::uint8_t version : {8, 31}) {
-    EXPECT_EQ(DeviceLines(FrontWindow::Main, Info(version, true)).size(), 2u) << int(version);
-  }
-}
-
 TEST(ConsolePresenter, RoutesAsTheUpgradeWindowDoes) {
   RecordingSink sink;
-  ConsolePresenter presenter(FrontWindow::Upgrade, sink);
+  ConsolePresenter presenter(WindowVariant::Upgrade, sink);
   presenter.Panels.DevicePanel = 3;
   presenter.ShowBusyControls();
   ASSERT_GE(sink.events.size(), 1u);
@@ -173,7 +135,7 @@ TEST(ConsolePresenter, RoutesAsTheUpgradeWindowDoes) {
 
 TEST(ConsolePresenter, LoaderSuccessIsAGreenStatus) {
   RecordingSink sink;
-  ConsolePresenter presenter(FrontWindow::Loader, sink);
+  ConsolePresenter presenter(WindowVariant::Loader, sink);
   presenter.ShowStatus(" Programming... ", clBtnFace);
   EXPECT_TRUE(presenter.EndText().empty());
   presenter.ShowStatus("Successfully updated", clGreen);

@@ -96,7 +96,9 @@ FlowRig::FlowRig(FlowOptions options) {
   forms.versionDialog.window.onShow = [&flow] {
     if (flow.Form4) flow.Form4->FormShow();
   };
-  flow.CreateForms(forms.Views());
+  FormViews views = forms.Views();
+  if (options.adjustViews) options.adjustViews(views);
+  flow.CreateForms(views);
 }
 
 std::string FlowRig::StoredPort() {

@@ -242,6 +242,8 @@ struct FlowOptions {
   std::vector<PortDevice> ports;
   std::string savedPort;  // the "com" value stored before start-up ("" none)
   PortPathResolver portPaths;  // null: no port can be opened
+  // Set: may replace the fakes' views before the forms are created.
+  std::function<void(FormViews&)> adjustViews;
 };
 
 // A Flow over the fakes, its forms created and wired like a front end's.

@@ -39,7 +39,7 @@ TEST(FrontCreation, EachVariantCaptionsItsOwnWindowOnly) {
     const FakeWindow* front = c.variant == WindowVariant::Loader    ? &rig.forms.loader.window
                               : c.variant == WindowVariant::Upgrade ? &rig.forms.upgrade.window
                                                                     : &rig.forms.main.window;
-    EXPECT_EQ(rig->FrontWindowView(), front);
+    EXPECT_EQ(rig->Front().view, front);
     EXPECT_EQ(front->hint, c.caption);  // the Loader's "   -(N)-" is not in the hint
     EXPECT_EQ(front->caption.substr(0, c.caption.size()), c.caption);
     if (c.variant != WindowVariant::Updater) {
@@ -259,7 +259,7 @@ TEST(FrontClose, TheFrontWindowStoresItsPortAndEndsTheProgram) {
     SCOPED_TRACE(identity);
     FlowRig rig(identity);
     rig->protocol.SelectedPort = -1;
-    rig->FrontWindowView()->Close();
+    rig->Front().view->Close();
     EXPECT_TRUE(rig->ShuttingDown());
     EXPECT_EQ(rig.host.quits, 1);
     EXPECT_EQ(rig.StoredPort(), "-1");

@@ -42,7 +42,7 @@ TEST(MultiImage, StartLoopProgramsEveryControllerOnce) {
   middle.hand_over_gap_ms = 0;
   config.chain.push_back(middle);
   config.chain.push_back(Controller(0x48, 9, 2, 1));  // KindMark 1, the last one
-  Rig rig(config, FrontWindow::Upgrade, three.set);
+  Rig rig(config, WindowVariant::Upgrade, three.set);
   rig.images.MultiImageMode = 1;
 
   // The START button: a fresh batch, then search and program until 0.

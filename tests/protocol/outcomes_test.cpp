@@ -135,7 +135,7 @@ TEST(Outcomes, PreparationRuleTable) {
 TEST(Outcomes, PicTwentyFourImageSizeLimit) {
   for (std::int32_t length : {0x14F00, 0x14F01 + 3}) {  // twice 0xA780, and a word more
     OneImageSet one(6, length, 0);
-    Rig rig(OneController(Controller(0xFC, 9, 5, 1)), FrontWindow::Main, one.set);
+    Rig rig(OneController(Controller(0xFC, 9, 5, 1)), WindowVariant::Updater, one.set);
     ASSERT_EQ(rig.Search(), 0);
     // Too big is refused before any frame; a fitting image gets programmed.
     if (length > 0x14F00) {
@@ -151,7 +151,7 @@ TEST(Outcomes, PicTwentyFourImageSizeLimit) {
 
 TEST(Outcomes, EepromAddressWrapsAt256) {
   OneImageSet one(1, 64, 300, 0);
-  Rig rig(OneController(Controller(0x43, 9, 0, 0)), FrontWindow::Main, one.set);
+  Rig rig(OneController(Controller(0x43, 9, 0, 0)), WindowVariant::Updater, one.set);
   ASSERT_EQ(rig.Run(), 0);
   const auto eeprom = rig.Frames(LogKind::kEeprom);
   ASSERT_EQ(eeprom.size(), 300u);
@@ -162,7 +162,7 @@ TEST(Outcomes, EepromAddressWrapsAt256) {
 
 TEST(Outcomes, SuccessIsToldTheWayOfEachWindow) {
   {
-    Rig rig(OneController(Controller(0x43, 9, 2, 1)), FrontWindow::Loader);
+    Rig rig(OneController(Controller(0x43, 9, 2, 1)), WindowVariant::Loader);
     ASSERT_EQ(rig.Run(), 0);
     EXPECT_TRUE(rig.presenter.Outcomes().empty());
     const auto& last = rig.presenter.events.back();
@@ -174,7 +174,7 @@ TEST(Outcomes, SuccessIsToldTheWayOfEachWindow) {
     EXPECT_FALSE(rig.status.Showed(1, "Program 00000 (00000)"));
   }
   {
-    Rig rig(OneController(Controller(0x43, 9, 2, 1)), FrontWindow::Upgrade);
+    Rig rig(OneController(Controller(0x43, 9, 2, 1)), WindowVariant::Upgrade);
     ASSERT_EQ(rig.Run(), 0);
     EXPECT_TRUE(rig.presenter.Outcomes().empty());  // no code goes out for this success
     EXPECT_EQ(rig.status.panels[1], "Program OK");

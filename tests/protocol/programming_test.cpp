@@ -119,7 +119,7 @@ TEST(Programming, FixBlockCarriesTheEntryCodeWithBytesFromTheFifthClearedFor25K8
   };
   for (const Case& c : cases) {
     OwnEntryCodeSet own;
-    Rig rig(OneController(Controller(c.family, 9, c.board, 1)), FrontWindow::Main, own.set);
+    Rig rig(OneController(Controller(c.family, 9, c.board, 1)), WindowVariant::Updater, own.set);
     ASSERT_EQ(rig.Run(), 0);
     EXPECT_EQ(rig.presenter.LastOutcome(), " Program Ok ") << int(c.family);
     const auto fix = rig.Frames(LogKind::kFix);

@@ -49,7 +49,7 @@ bool SilenceExpected(const devsim::DeviceConfig& config) {
 
 }  // namespace
 
-Rig::Rig(devsim::DeviceConfig config, FrontWindow front, const GeneratedImageSet& set)
+Rig::Rig(devsim::DeviceConfig config, WindowVariant front, const GeneratedImageSet& set)
     : device(config),
       presenter(front),
       proto(ports, images, boot, presenter, [this] { Pump(); }, build::kAccessToken) {

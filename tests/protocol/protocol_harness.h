@@ -32,7 +32,7 @@ devsim::SourceImage TestSetImage(const std::string& hexFile, const devsim::Memor
 
 class Rig {
  public:
-  explicit Rig(devsim::DeviceConfig config, FrontWindow front = FrontWindow::Main,
+  explicit Rig(devsim::DeviceConfig config, WindowVariant front = WindowVariant::Updater,
                const GeneratedImageSet& set = TestImageSet());
   ~Rig();
 

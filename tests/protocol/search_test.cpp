@@ -73,15 +73,15 @@ TEST(Search, OpensTheLineTheWayTheBootloaderExpects) {
 
 TEST(Search, SendsTheSearchByteOfTheFrontWindow) {
   struct Case {
-    FrontWindow front;
+    WindowVariant front;
     std::uint8_t loaderFlag;
     std::uint8_t expected;
   };
   const Case cases[] = {
-      {FrontWindow::Main, 0, 0xC2},
-      {FrontWindow::Loader, 0, 0xC2},
-      {FrontWindow::Loader, 1, 0xC6},
-      {FrontWindow::Upgrade, 1, 0xC5},
+      {WindowVariant::Updater, 0, 0xC2},
+      {WindowVariant::Loader, 0, 0xC2},
+      {WindowVariant::Loader, 1, 0xC6},
+      {WindowVariant::Upgrade, 1, 0xC5},
   };
   for (const Case& c : cases) {
     auto controller = Controller(0x43, 9, 2, 1);
@@ -106,7 +106,7 @@ TEST(Search, ShowsTriesOnTheMainWindowAndACountdownElsewhere) {
     EXPECT_TRUE(rig.presenter.busy);  // the run goes on into programming
   }
   {
-    Rig rig(OneController(Controller(0x43, 9, 2, 1)), FrontWindow::Loader);
+    Rig rig(OneController(Controller(0x43, 9, 2, 1)), WindowVariant::Loader);
     EXPECT_EQ(rig.Search(), 0);
     EXPECT_EQ(rig.presenter.events.size() > 0, true);
     EXPECT_EQ(rig.bar.positions.at(1), 100);  // counts down from 100

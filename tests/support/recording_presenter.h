@@ -52,10 +52,10 @@ class RecordingProgressBar : public ProgressBar {
 
 class RecordingPresenter : public StatusPresenter {
  public:
-  explicit RecordingPresenter(FrontWindow front = FrontWindow::Main) : front_(front) {
-    if (front == FrontWindow::Upgrade) Panels.DevicePanel = 3;
+  explicit RecordingPresenter(WindowVariant front = WindowVariant::Updater) : front_(front) {
+    if (front == WindowVariant::Upgrade) Panels.DevicePanel = 3;
   }
-  FrontWindow Front() const override { return front_; }
+  WindowVariant Front() const override { return front_; }
   void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) override {
     events.push_back({"outcome", text, colour, code, -1});
     busy = false;
@@ -78,8 +78,8 @@ class RecordingPresenter : public StatusPresenter {
     events.push_back({"idle", "", 0, -1, -1});
   }
   void HideOutcomeBar() override { ++outcomeBarHidden; }
-  StatusBar* MainStatusBar() override { return front_ == FrontWindow::Main ? mainBar : nullptr; }
-  StatusBar* UpgradeStatusBar() override { return front_ == FrontWindow::Upgrade ? mainBar : nullptr; }
+  StatusBar* MainStatusBar() override { return front_ == WindowVariant::Updater ? mainBar : nullptr; }
+  StatusBar* UpgradeStatusBar() override { return front_ == WindowVariant::Upgrade ? mainBar : nullptr; }
 
   // The outcomes shown, in order.
   std::vector<ShownEvent> Outcomes() const {
@@ -106,7 +106,7 @@ class RecordingPresenter : public StatusPresenter {
   StatusBar* mainBar = nullptr;  // the front window's bar, set by the test
 
  private:
-  FrontWindow front_;
+  WindowVariant front_;
 };
 
 }  // namespace orvanel::testing

@@ -177,7 +177,7 @@ TEST_F(UpgradePresenter, ShadeColoursThePanel) {
 TEST_F(UpgradePresenter, ProtocolReachesItsStatusBarOnly) {
   EXPECT_EQ(app_->presenter.UpgradeStatusBar(), bar_);
   EXPECT_EQ(app_->presenter.MainStatusBar(), nullptr);
-  EXPECT_EQ(app_->presenter.Front(), FrontWindow::Upgrade);
+  EXPECT_EQ(app_->presenter.Front(), WindowVariant::Upgrade);
 }
 
 class MainPresenter : public ::testing::Test {

@@ -1,21 +1,10 @@
 #include "console_presenter.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "exit_codes.h"
-#include "protocol/board_names.h"
+#include "front/device_lines.h"
 
 namespace orvanel::cli {
 namespace {
-
-std::string Format(const char* format, const char* name, unsigned a) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, name, a);
-  return text;
-}
-
-bool RecordVersion(std::uint8_t version) { return version >= 8 && version <= 31; }
 
 CliEvent Plain(EventKind kind) {
   CliEvent e;
@@ -24,27 +13,6 @@ CliEvent Plain(EventKind kind) {
 }
 
 }  // namespace
-
-std::vector<DeviceLine> DeviceLines(FrontWindow front, const DeviceInfo& info) {
-  std::vector<DeviceLine> lines;
-  if (front == FrontWindow::Loader) {
-    if (!info.Extended) return lines;
-    lines.push_back({"HW", Format("%s - 0x%02x", BoardName(info.ImageBoardCode), info.Preparation)});
-    char bs[16];
-    std::snprintf(bs, sizeof bs, "0x%02x", info.BootloaderVersion);
-    lines.push_back({"BS", bs});
-    return lines;
-  }
-  if (front != FrontWindow::Main) return lines;
-  const std::uint8_t board = info.Extended ? info.BoardCode : info.ImageBoardCode;
-  const std::uint8_t preparation = info.Extended ? info.Preparation : info.ImagePreparation;
-  char text[96];
-  std::snprintf(text, sizeof text, "BIOS:%02x - %s - Preparation%02x", info.BootloaderVersion,
-                BoardName(board), preparation);
-  lines.push_back({"device", text});
-  if (RecordVersion(info.BootloaderVersion)) lines.push_back({"release", info.RecordText});
-  return lines;
-}
 
 void ConsoleStatusBar::SetPanelText(int panel, const std::string& text) {
   if (panel == panels_.MessagePanel && IsSuccessText(text)) endText_ = text;
@@ -80,7 +48,7 @@ void ConsoleProgressBar::SetState(BarState state) {
   Report();
 }
 
-ConsolePresenter::ConsolePresenter(FrontWindow front, EventSink& sink)
+ConsolePresenter::ConsolePresenter(WindowVariant front, EventSink& sink)
     : front_(front),
       sink_(sink),
       status_(sink, endText_, Panels),
@@ -95,7 +63,7 @@ void ConsolePresenter::ShowOutcome(const std::string& text, Colour colour, Outco
   e.colour = colour;
   e.code = code;
   // The Upgrade window puts outcomes into its message panel.
-  if (front_ == FrontWindow::Upgrade) e.panel = Panels.MessagePanel;
+  if (front_ == WindowVariant::Upgrade) e.panel = Panels.MessagePanel;
   sink_.Emit(e);
   sink_.Emit(Plain(EventKind::Idle));
 }
@@ -106,7 +74,7 @@ void ConsolePresenter::ShowStatus(const std::string& text, Colour colour) {
   e.kind = EventKind::Status;
   e.text = text;
   e.colour = colour;
-  if (front_ == FrontWindow::Upgrade) e.panel = Panels.MessagePanel;
+  if (front_ == WindowVariant::Upgrade) e.panel = Panels.MessagePanel;
   sink_.Emit(e);
 }
 
@@ -131,7 +99,7 @@ void ConsolePresenter::Device(const char* line, const std::string& text) {
 }
 
 void ConsolePresenter::ShadeBanner(std::uint8_t shaded) {
-  if (front_ == FrontWindow::Loader) return;
+  if (front_ == WindowVariant::Loader) return;
   CliEvent e;
   e.kind = EventKind::Shade;
   e.shaded = shaded != 0;
@@ -139,7 +107,7 @@ void ConsolePresenter::ShadeBanner(std::uint8_t shaded) {
 }
 
 void ConsolePresenter::ShowBusyControls() {
-  if (front_ == FrontWindow::Upgrade) status_.SetPanelText(Panels.DevicePanel, " ");
+  if (front_ == WindowVariant::Upgrade) status_.SetPanelText(Panels.DevicePanel, " ");
   sink_.Emit(Plain(EventKind::Busy));
 }
 
@@ -162,15 +130,15 @@ void ConsolePresenter::ShowPortName(StatusBar& bar, std::int16_t selectedPort) {
 void ConsolePresenter::HideOutcomeBar() {
   // Every search starts here: what it ends with is new.
   endText_.clear();
-  if (front_ == FrontWindow::Main) sink_.Emit(Plain(EventKind::HideOutcome));
+  if (front_ == WindowVariant::Updater) sink_.Emit(Plain(EventKind::HideOutcome));
 }
 
 StatusBar* ConsolePresenter::MainStatusBar() {
-  return front_ == FrontWindow::Main ? &status_ : nullptr;
+  return front_ == WindowVariant::Updater ? &status_ : nullptr;
 }
 
 StatusBar* ConsolePresenter::UpgradeStatusBar() {
-  return front_ == FrontWindow::Upgrade ? &status_ : nullptr;
+  return front_ == WindowVariant::Upgrade ? &status_ : nullptr;
 }
 
 }  // namespace orvanel::cli

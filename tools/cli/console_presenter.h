@@ -43,9 +43,9 @@ class ConsoleProgressBar : public ProgressBar {
 
 class ConsolePresenter : public StatusPresenter {
  public:
-  ConsolePresenter(FrontWindow front, EventSink& sink);
+  ConsolePresenter(WindowVariant front, EventSink& sink);
 
-  FrontWindow Front() const override { return front_; }
+  WindowVariant Front() const override { return front_; }
   void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) override;
   void ShowStatus(const std::string& text, Colour colour) override;
   void ShowDeviceInfo(const DeviceInfo& info) override;
@@ -78,7 +78,7 @@ class ConsolePresenter : public StatusPresenter {
  private:
   void Device(const char* line, const std::string& text);
 
-  FrontWindow front_;
+  WindowVariant front_;
   EventSink& sink_;
   std::string endText_;
   std::int16_t namedPort_ = -1;
@@ -87,13 +87,5 @@ class ConsolePresenter : public StatusPresenter {
   ConsoleProgressBar bar_;
   ConsoleProgressBar overall_;
 };
-
-// The device lines ShowDeviceInfo gives each window, as (line, text) pairs:
-// Loader "HW"/"BS" (extended identity only), main "device" and "release".
-struct DeviceLine {
-  const char* line;
-  std::string text;
-};
-std::vector<DeviceLine> DeviceLines(FrontWindow front, const DeviceInfo& info);
 
 }  // namespace orvanel::cli

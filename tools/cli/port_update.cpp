@@ -121,11 +121,12 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   PortTagSink taggedSink(plainSink, output.batchPort);
   EventSink& sink = output.batchPort.empty() ? plainSink : taggedSink;
 
-  ConsolePresenter presenter(FrontWindowOf(variant), sink);
+  ConsolePresenter presenter(variant, sink);
   if (!pathPort.empty()) presenter.NamePort(kPathPortIndex, pathPort);
-  const std::unique_ptr<ConsoleFront> front =
-      CreateFrontWindow(std::move(setup), imageSet, presenter);
-  Flow& flow = FlowOf(*front);
+  // Creation: the flow with its port, search flag, panels, multi-image mode
+  // and image table, as the variant's front window sets them up.
+  const auto front = std::make_unique<ConsoleFront>(std::move(setup), imageSet, presenter);
+  Flow& flow = front->flow();
   Protocol& protocol = flow.protocol;
   PortDriver& ports = flow.ports;
   ImageStore& images = flow.images;

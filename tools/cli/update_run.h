@@ -16,8 +16,6 @@
 
 namespace orvanel::cli {
 
-FrontWindow FrontWindowOf(WindowVariant variant);
-
 // Where the port comes from: the --port option (an index), or else the saved
 // "com" text of the variant's key (empty when nothing is stored).
 struct PortChoice {
@@ -35,15 +33,6 @@ struct FrontWindowSetup {
   // (some waits without looking): every wait of the run sees it again.
   const std::atomic<std::uint8_t>* stop = nullptr;
 };
-
-// Creation: the flow with its port, search flag, panels, multi-image mode
-// and image table, as the variant's front window sets them up.
-std::unique_ptr<ConsoleFront> CreateFrontWindow(FrontWindowSetup setup,
-                                                const GeneratedImageSet& imageSet,
-                                                ConsolePresenter& presenter);
-
-// The flow's state: ports, images, protocol.
-Flow& FlowOf(ConsoleFront& front);
 
 // The start button: Update / Update FW / START. Returns what the run left.
 RunEnd PressStart(ConsoleFront& front, ConsolePresenter& presenter);

@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "replies.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -7,12 +9,9 @@ namespace orvanel::devsim {
 
 namespace {
 
-constexpr std::uint8_t kAck = 'K';
-constexpr std::uint8_t kNak = 'N';
 constexpr std::uint8_t kEnterProgramming = 0xCC;
 constexpr std::uint8_t kBootAccess = 0x00;
 constexpr std::uint8_t kBootHandOver = 0x04;
-constexpr std::size_t kRecordTextBytes = 24;
 
 bool Answers(const ControllerConfig& c, std::uint8_t search) {
   return std::find(c.search_bytes.begin(), c.search_bytes.end(), search) != c.search_bytes.end();
@@ -20,11 +19,11 @@ bool Answers(const ControllerConfig& c, std::uint8_t search) {
 
 }  // namespace
 
-Engine::Engine(DeviceConfig config) : config_(std::move(config)) {
+Engine::Engine(DeviceConfig config)
+    : config_(std::move(config)), failures_(config_.failures) {
   if (config_.chain.empty()) config_.chain.push_back(MakeController(0x48));
   for (const ControllerConfig& c : config_.chain) controllers_.emplace_back(c);
-  for (const Failure& f : config_.failures)
-    if (f.kind == Failure::Kind::kFlood) flood_ = f.bytes.empty() ? std::vector<std::uint8_t>{0xAA} : f.bytes;
+  flood_ = failures_.FloodBytes();
   ConfigureReader();
 }
 
@@ -103,14 +102,14 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
     return;
   }
   std::vector<std::uint8_t> bytes;
-  const Failure* garbage = FailureFor(Failure::Kind::kGarbage, -1);
+  const Failure* garbage = failures_.For(Failure::Kind::kGarbage);
   if (garbage && garbage_sent_ < garbage->count) {
     bytes = garbage->bytes;
     ++garbage_sent_;
   }
   const std::vector<std::uint8_t> identity = IdentityBytes(c.config);
   bytes.insert(bytes.end(), identity.begin(), identity.end());
-  const Failure* late = FailureFor(Failure::Kind::kLateRecord, -1);
+  const Failure* late = failures_.For(Failure::Kind::kLateRecord);
   // Only the first answer of a visit: a search byte repeated while the trickle
   // ran gets its record at once, so no second trickle answers the frames.
   const bool late_record = late && SendsRecord(c.config) && c.phase != Phase::kIdentified;
@@ -130,23 +129,6 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
   if (late_record) SendLateRecord(c.config, *late, out);
 }
 
-bool Engine::SendsRecord(const ControllerConfig& c) const {
-  return !c.short_identity && c.record && c.version >= 8 && c.version <= 31;
-}
-
-// 'R', length, one ignored byte, text (NUL padded), start, length (LE16), 'K'.
-std::vector<std::uint8_t> Engine::RecordBytes(const ControllerConfig& c) const {
-  std::vector<std::uint8_t> b = {'R', static_cast<std::uint8_t>(kRecordTextBytes + 4), 0x00};
-  std::vector<std::uint8_t> text(kRecordTextBytes, 0x00);
-  std::copy_n(c.record->text.begin(), std::min(c.record->text.size(), kRecordTextBytes), text.begin());
-  b.insert(b.end(), text.begin(), text.end());
-  const std::uint16_t s = c.record->protected_start;
-  const std::uint16_t l = c.record->protected_length;
-  b.insert(b.end(), {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s >> 8),
-                     static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l >> 8), kAck});
-  return b;
-}
-
 void Engine::SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const {
   const std::int64_t latest_us = late.latest_ms * 1000LL;
   for (int i = 0; i < late.count; ++i) {
@@ -155,11 +137,6 @@ void Engine::SendLateRecord(const ControllerConfig& c, const Failure& late, std:
   std::vector<std::uint8_t> record = RecordBytes(c);
   const std::int64_t line_us = LineMicros(record.size());
   out.push_back({std::move(record), late.delay_ms * 1000LL + line_us, false});
-}
-
-std::vector<std::uint8_t> Engine::IdentityBytes(const ControllerConfig& c) const {
-  if (c.short_identity) return {c.family, kAck};
-  return {'V', c.version, c.family, c.board, c.preparation, kAck};
 }
 
 void Engine::OnBoot(const Frame& frame) {
@@ -192,12 +169,6 @@ int Engine::IndexFor(LogKind kind, std::uint32_t address) {
   return index;
 }
 
-const Failure* Engine::FailureFor(Failure::Kind kind, int index) const {
-  for (const Failure& f : config_.failures)
-    if (f.kind == kind && (index < 0 || f.frame == index)) return &f;
-  return nullptr;
-}
-
 void Engine::OnBlock(Frame frame, std::vector<Output>& out) {
   ControllerState& c = Current();
   LogEntry entry;
@@ -225,14 +196,14 @@ void Engine::OnBlock(Frame frame, std::vector<Output>& out) {
   entry.frame_index = IndexFor(entry.kind, entry.address);
   const int arrival = arrivals_[entry.frame_index]++;
 
-  const Failure* silent = FailureFor(Failure::Kind::kSilent, entry.frame_index);
+  const Failure* silent = failures_.For(Failure::Kind::kSilent, entry.frame_index);
   if (silent && arrival < silent->count) {
     entry.note = "silent (failure mode)";
     last_accepted_ = false;
     log_.push_back(std::move(entry));
     return;
   }
-  const Failure* refuse = FailureFor(Failure::Kind::kRefuse, entry.frame_index);
+  const Failure* refuse = failures_.For(Failure::Kind::kRefuse, entry.frame_index);
   char answer = 0;
   if (refuse && arrival < refuse->count) {
     entry.note = "refused (failure mode)";
@@ -245,9 +216,9 @@ void Engine::OnBlock(Frame frame, std::vector<Output>& out) {
 
   Output reply{{static_cast<std::uint8_t>(answer)}, LineMicros(1), false};
   if (answer == 'K' && config_.timing.enabled) reply.delay_us += config_.timing.write_ms * 1000LL;
-  const Failure* late = FailureFor(Failure::Kind::kLate, entry.frame_index);
+  const Failure* late = failures_.For(Failure::Kind::kLate, entry.frame_index);
   if (late && arrival == 0) reply.delay_us += late->delay_ms * 1000LL;
-  const Failure* close = FailureFor(Failure::Kind::kCloseAfter, entry.frame_index);
+  const Failure* close = failures_.For(Failure::Kind::kCloseAfter, entry.frame_index);
   if (close && answer == 'K') {
     reply.close_line = true;
     closed_ = true;

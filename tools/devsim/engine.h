@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config.h"
+#include "failure_plan.h"
 #include "frame_reader.h"
 #include "memory_model.h"
 
@@ -87,16 +88,13 @@ class Engine {
   void OnCommand(const Frame& frame, std::vector<Output>& out);
   void OnBoot(const Frame& frame);
   void OnBlock(Frame frame, std::vector<Output>& out);
-  std::vector<std::uint8_t> IdentityBytes(const ControllerConfig& c) const;
-  std::vector<std::uint8_t> RecordBytes(const ControllerConfig& c) const;
-  bool SendsRecord(const ControllerConfig& c) const;
   void SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const;
   int IndexFor(LogKind kind, std::uint32_t address);
-  const Failure* FailureFor(Failure::Kind kind, int index) const;
   char Store(LogEntry& entry, const Frame& frame);
   std::int64_t LineMicros(std::size_t bytes) const;
 
   DeviceConfig config_;
+  FailurePlan failures_;
   std::vector<ControllerState> controllers_;
   int active_ = 0;
   FrameReader reader_;
