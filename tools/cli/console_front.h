@@ -1,6 +1,8 @@
 // The flow's forms on a console: the Flow over console views.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console_presenter.h"
@@ -9,7 +11,20 @@
 
 namespace orvanel::cli {
 
-struct FrontWindowSetup;
+// Where the port comes from: the --port option (an index), or else the saved
+// "com" text of the variant's key (empty when nothing is stored).
+struct PortChoice {
+  std::optional<std::int16_t> optionIndex;
+  std::string savedText;
+};
+
+struct FrontWindowSetup {
+  WindowVariant variant = WindowVariant::Updater;
+  PortChoice port;
+  PortPathResolver portPaths;  // null: port map and fixed table
+  // The port driver's message boxes (configuration errors).
+  std::function<void(const std::string& text, const std::string& caption)> messageBox;
+};
 
 // The console has no events to pump (the protocol's waits already wait on
 // the port), no title and no loop to end.

@@ -2,9 +2,7 @@
 // console views (the window's creation steps), then one press of its start
 // button.
 #pragma once
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "console_front.h"
@@ -16,21 +14,6 @@
 namespace orvanel::cli {
 
 FrontWindow FrontWindowOf(WindowVariant variant);
-
-// Where the port comes from: the --port option (an index), or else the saved
-// "com" text of the variant's key (empty when nothing is stored).
-struct PortChoice {
-  std::optional<std::int16_t> optionIndex;
-  std::string savedText;
-};
-
-struct FrontWindowSetup {
-  WindowVariant variant = WindowVariant::Updater;
-  PortChoice port;
-  PortPathResolver portPaths;  // null: port map and fixed table
-  // The port driver's message boxes (configuration errors).
-  std::function<void(const std::string& text, const std::string& caption)> messageBox;
-};
 
 // Creation: the flow with its port, search flag, panels, multi-image mode
 // and image table, as the variant's front window sets them up.
