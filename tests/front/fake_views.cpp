@@ -1,6 +1,6 @@
 #include "fake_views.h"
 
-#include "notify/udp_probe.h"
+#include "support/udp_probe.h"
 #include "shell/settings_backend.h"
 #include "shell/settings_store.h"
 

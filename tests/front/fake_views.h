@@ -16,7 +16,7 @@
 #include "front/port_dialog_flow.h"
 #include "front/upgrade_window_flow.h"
 #include "front/version_dialog_flow.h"
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace orvanel {
 const GeneratedImageSet& TestImageSet();

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "notify/udp_probe.h"
-#include "serial/temp_dir.h"
+#include "support/udp_probe.h"
+#include "support/temp_dir.h"
 #include "shell/settings_backend.h"
 #include "ui/agreement_dialog.h"
 #include "ui/app_context.h"
