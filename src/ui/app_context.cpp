@@ -1,10 +1,10 @@
 #include "ui/app_context.h"
 
-#include "ui/about_dialog.h"
+#include "ui/agreement_dialog.h"
 #include "ui/design.h"
 #include "ui/loader_window.h"
 #include "ui/main_window.h"
-#include "ui/serial_setup_dialog.h"
+#include "ui/port_dialog.h"
 #include "ui/upgrade_window.h"
 #include "ui/version_dialog.h"
 

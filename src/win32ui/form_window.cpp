@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "win32ui/design_styles.h"
 #include "win32ui/painted_control.h"
 
 namespace orvanel::win32 {
@@ -17,76 +18,9 @@ constexpr const char* kFormClass = "OrvanelForm";
 // A drop-down list opens this many design pixels below its edit field.
 constexpr int kDropDownHeight = 160;
 
-using forms::BorderStyle;
 using forms::ControlKind;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
-
-// The design fonts by the names Windows ships them under.
-const char* FaceName(const char* family) {
-  if (std::strcmp(family, "MS Sans Serif") == 0) return "Microsoft Sans Serif";
-  if (std::strcmp(family, "Times") == 0) return "Times New Roman";
-  if (std::strcmp(family, "Courier") == 0) return "Courier New";
-  return family;
-}
-
-DWORD StyleFor(BorderStyle border) {
-  const DWORD fixed = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  switch (border) {
-    case BorderStyle::Single: return fixed | WS_MINIMIZEBOX;
-    case BorderStyle::SingleMax: return fixed | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    case BorderStyle::Dialog: return fixed;
-    case BorderStyle::Sizeable: return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  }
-  return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-}
-
-DWORD ExStyleFor(const forms::FormDesign& design) {
-  DWORD ex = 0;
-  if (design.border == BorderStyle::Dialog) ex |= WS_EX_DLGMODALFRAME;
-  if (design.layered) ex |= WS_EX_LAYERED;
-  return ex;
-}
-
-struct ClassAndStyle {
-  const char* className;
-  DWORD style;
-  DWORD exStyle;
-};
-
-ClassAndStyle WindowKind(const forms::ControlDesign& design) {
-  const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
-  switch (design.kind) {
-    case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
-    case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
-    case ControlKind::ComboBox:
-      return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
-    case ControlKind::ListBox:
-      return {"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-              WS_EX_CLIENTEDGE};
-    case ControlKind::TextBox:
-      return {"EDIT",
-              child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                  ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-              WS_EX_CLIENTEDGE};
-    case ControlKind::ProgressBar:
-      return {PROGRESS_CLASSA, child | (design.smooth ? PBS_SMOOTH : 0), 0};
-    case ControlKind::StatusBar:
-      return {STATUSCLASSNAMEA, child | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0};
-    case ControlKind::Panel:
-      return {kPaintedClass, child | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-    case ControlKind::Label:
-    case ControlKind::GroupBox:
-    case ControlKind::Picture:
-    case ControlKind::Bevel:
-      return {kPaintedClass, child, 0};
-  }
-  return {kPaintedClass, child, 0};
-}
-
-bool IsFrame(const ControlState& control) {
-  return control.design->kind == ControlKind::GroupBox || control.design->kind == ControlKind::Bevel;
-}
 
 // Sent by the shell once a window's taskbar button exists.
 UINT TaskbarButtonCreated() {
@@ -108,11 +42,6 @@ HBITMAP LoadPicture(const char* name, SIZE& size) {
 }
 
 }  // namespace
-
-COLORREF ToColorRef(Colour colour) {
-  if ((colour & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(colour & 0xFF));
-  return static_cast<COLORREF>(colour & 0x00FFFFFFu);
-}
 
 void RegisterWindowClasses() {
   static bool registered = false;  // window classes are per process by nature
@@ -173,8 +102,8 @@ FormWindow::~FormWindow() {
     if (control.font) DeleteObject(control.font);
     if (control.picture) DeleteObject(control.picture);
     if (control.scaledPicture) DeleteObject(control.scaledPicture);
+    if (control.textBoxBrush) DeleteObject(control.textBoxBrush);
   }
-  if (textBoxBrush_) DeleteObject(textBoxBrush_);
 }
 
 int FormWindow::Px(int designPixels) const { return Scale(designPixels, dpi_); }
@@ -243,7 +172,7 @@ void FormWindow::CreateControl(ControlState& control, int id) {
     SendMessageA(control.hwnd, PBM_SETRANGE32, 0, 100);
   }
   if (design.kind == ControlKind::TextBox && design.background != forms::kNoColour) {
-    textBoxBrush_ = CreateSolidBrush(design.background);
+    control.textBoxBrush = CreateSolidBrush(design.background);
   }
 }
 
@@ -257,12 +186,12 @@ void FormWindow::OrderControls() {
   });
   HWND previous = HWND_TOP;
   for (ControlState* control : order) {
-    if (IsFrame(*control)) continue;
+    if (IsFrame(*control->design)) continue;
     SetWindowPos(control->hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = control->hwnd;
   }
   for (ControlState* control : order) {
-    if (!IsFrame(*control)) continue;
+    if (!IsFrame(*control->design)) continue;
     SetWindowPos(control->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
@@ -399,10 +328,12 @@ bool FormWindow::Dispatch(WORD id, WORD code) {
 
 LRESULT FormWindow::ColourStatic(HDC dc, HWND control) {
   const int index = GetDlgCtrlID(control) - kFirstControlId;
-  if (index >= 0 && index < design_.controlCount && textBoxBrush_ != nullptr &&
-      design_.controls[index].kind == ControlKind::TextBox) {
-    SetBkColor(dc, design_.controls[index].background);
-    return reinterpret_cast<LRESULT>(textBoxBrush_);
+  if (index >= 0 && index < design_.controlCount) {
+    const ControlState& state = controls_[static_cast<std::size_t>(index)];
+    if (state.textBoxBrush != nullptr) {
+      SetBkColor(dc, state.design->background);
+      return reinterpret_cast<LRESULT>(state.textBoxBrush);
+    }
   }
   return DefWindowProcA(hwnd_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                         reinterpret_cast<LPARAM>(control));

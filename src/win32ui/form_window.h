@@ -13,6 +13,7 @@
 
 #include "forms/form_design.h"
 #include "protocol/presenter.h"
+#include "win32ui/design_styles.h"
 #include "win32ui/dpi.h"
 
 namespace orvanel::win32 {
@@ -37,6 +38,7 @@ struct ControlState {
   SIZE pictureSize{};
   HBITMAP scaledPicture = nullptr;  // owned: the picture at the size last painted
   SIZE scaledSize{};
+  HBRUSH textBoxBrush = nullptr;  // owned: a text box's design background
 };
 
 class FormWindow {
@@ -112,7 +114,6 @@ class FormWindow {
   std::function<void()> onShow_;
   std::function<void()> onTaskbarButton_;
   HWND focused_ = nullptr;
-  HBRUSH textBoxBrush_ = nullptr;
 };
 
 // The notification a label sends its form on a double click (WM_COMMAND code).
@@ -126,8 +127,5 @@ void RegisterWindowClasses();
 
 // The form a window handle belongs to (the window itself or one of its controls).
 FormWindow* FormOf(HWND window);
-
-// COLORREF of a core colour (system colours resolved).
-COLORREF ToColorRef(Colour colour);
 
 }  // namespace orvanel::win32

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "device_fixture.h"
-#include "serial/plain_holder.h"
+#include "support/plain_holder.h"
 #include "exit_codes.h"
 
 namespace orvanel::cli {

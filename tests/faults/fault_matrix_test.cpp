@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "notify/udp_notifier.h"
-#include "notify/udp_probe.h"
-#include "protocol/protocol_harness.h"
+#include "support/udp_probe.h"
+#include "support/protocol_harness.h"
 
 namespace orvanel::testing {
 namespace {

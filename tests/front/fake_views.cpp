@@ -1,31 +1,10 @@
 #include "fake_views.h"
 
-#include "notify/udp_probe.h"
+#include "support/udp_probe.h"
 #include "shell/settings_backend.h"
 #include "shell/settings_store.h"
 
 namespace orvanel::fronttest {
-
-namespace {
-
-class FakeDeviceList final : public PortDeviceList {
- public:
-  explicit FakeDeviceList(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
-  std::optional<PortDevice> DeviceAt(std::uint32_t index) override {
-    if (index >= devices_.size()) return std::nullopt;
-    return devices_[index];
-  }
-  bool Close() override { return true; }
-
- private:
-  std::vector<PortDevice> devices_;
-};
-
-}  // namespace
-
-std::unique_ptr<PortDeviceList> FakePortSource::OpenList() {
-  return std::make_unique<FakeDeviceList>(devices);
-}
 
 FormViews FakeForms::Views() {
   FormViews v;

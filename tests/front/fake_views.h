@@ -16,7 +16,9 @@
 #include "front/port_dialog_flow.h"
 #include "front/upgrade_window_flow.h"
 #include "front/version_dialog_flow.h"
-#include "serial/temp_dir.h"
+#include "support/fake_ports.h"
+#include "support/temp_dir.h"
+#include "support/test_identities.h"
 
 namespace orvanel {
 const GeneratedImageSet& TestImageSet();
@@ -24,9 +26,10 @@ const GeneratedImageSet& TestImageSet();
 
 namespace orvanel::fronttest {
 
-inline constexpr const char* kUpdaterIdentity = "TESTSET 09.99.00";
-inline constexpr const char* kUpgradeIdentity = "DRU_LINE 02.01.00";
-inline constexpr const char* kLoaderIdentity = "YOQ_RAZU 01.14.00";
+using testing::FakePortSource;
+using testing::kLoaderIdentity;
+using testing::kUpdaterIdentity;
+using testing::kUpgradeIdentity;
 
 struct FakeControl : ControlView {
   explicit FakeControl(bool shown = true, int width = 100) : visible(shown), width(width) {}
@@ -224,16 +227,6 @@ struct FakeForms {
   FormViews Views();
 };
 
-// The ports a fake machine has, listed in order.
-class FakePortSource : public PortDeviceSource {
- public:
-  explicit FakePortSource(std::vector<PortDevice> devices) : devices(std::move(devices)) {}
-  std::unique_ptr<PortDeviceList> OpenList() override;
-  bool BeginListing() override { return true; }
-  void EndListing() override {}
-
-  std::vector<PortDevice> devices;  // a test may plug and unplug ports
-};
 
 struct FlowOptions {
   std::optional<std::string> identity;  // nullopt: the test set's own

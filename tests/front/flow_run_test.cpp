@@ -5,7 +5,7 @@
 #include "config.h"
 #include "device.h"
 #include "fake_views.h"
-#include "serial/pty_pair.h"
+#include "support/pty_pair.h"
 
 namespace orvanel::fronttest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "fake_views.h"
 #include "front/version_lines.h"
-#include "notify/udp_probe.h"
+#include "support/udp_probe.h"
 #include "shell/settings_backend.h"
 #include "shell/build_stamp.h"
 #include "shell/titles.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "notify/udp_notifier.h"
-#include "udp_probe.h"
+#include "support/udp_probe.h"
 
 namespace orvanel {
 namespace {

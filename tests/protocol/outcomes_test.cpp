@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "protocol/protocol_harness.h"
+#include "support/protocol_harness.h"
 
 namespace orvanel::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "protocol/protocol_harness.h"
+#include "support/protocol_harness.h"
 
 namespace orvanel::testing {
 namespace {

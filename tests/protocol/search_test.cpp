@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "protocol/protocol_harness.h"
-#include "serial/plain_holder.h"
+#include "support/protocol_harness.h"
+#include "support/plain_holder.h"
 #include "serial/port_names.h"
 
 namespace orvanel::testing {

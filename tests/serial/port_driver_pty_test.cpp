@@ -16,8 +16,8 @@
 #include "serial/output_drain.h"
 #include "serial/port_driver.h"
 #include "serial/port_names.h"
-#include "serial/pty_pair.h"
-#include "serial/temp_dir.h"
+#include "support/pty_pair.h"
+#include "support/temp_dir.h"
 
 namespace orvanel {
 namespace {

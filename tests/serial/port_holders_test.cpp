@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "serial/port_driver.h"
-#include "serial/plain_holder.h"
+#include "support/plain_holder.h"
 #include "serial/port_holders.h"
-#include "serial/pty_pair.h"
-#include "serial/temp_dir.h"
+#include "support/pty_pair.h"
+#include "support/temp_dir.h"
 
 namespace orvanel {
 namespace {

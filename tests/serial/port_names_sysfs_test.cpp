@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "serial/port_source_linux.h"
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace orvanel {
 namespace {

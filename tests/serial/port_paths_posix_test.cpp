@@ -9,7 +9,7 @@
 #include "support/env_override.h"
 
 #include "serial/port_names.h"
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace orvanel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "serial/port_discovery.h"
 #include "serial/port_source_linux.h"
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace orvanel {
 namespace {

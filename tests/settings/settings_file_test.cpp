@@ -7,7 +7,7 @@
 
 #include "support/env_override.h"
 
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 #include "shell/setting_number.h"
 #include "shell/settings_store.h"
 

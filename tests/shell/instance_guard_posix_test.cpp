@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 #include "shell/instance_guard.h"
 #include "support/env_override.h"
 

@@ -12,7 +12,7 @@
 
 #include "shell/build_stamp.h"
 #include "shell/titles.h"
-#include "ui/about_dialog.h"
+#include "ui/agreement_dialog.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {

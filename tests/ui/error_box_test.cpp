@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "serial/pty_pair.h"
+#include "support/pty_pair.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "ui/serial_setup_dialog.h"
+#include "ui/port_dialog.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {

@@ -4,8 +4,8 @@
 
 #include <QGuiApplication>
 
-#include "notify/udp_probe.h"
-#include "serial/temp_dir.h"
+#include "support/udp_probe.h"
+#include "support/temp_dir.h"
 #include "shell/settings_backend.h"
 #include "ui/startup.h"
 #include "ui_support.h"

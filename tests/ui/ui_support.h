@@ -16,15 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "notify/udp_probe.h"
-#include "serial/temp_dir.h"
+#include "support/udp_probe.h"
+#include "support/fake_ports.h"
+#include "support/temp_dir.h"
+#include "support/test_identities.h"
 #include "shell/settings_backend.h"
-#include "ui/about_dialog.h"
+#include "ui/agreement_dialog.h"
 #include "ui/app_context.h"
 #include "ui/colours.h"
 #include "ui/loader_window.h"
 #include "ui/main_window.h"
-#include "ui/serial_setup_dialog.h"
+#include "ui/port_dialog.h"
 #include "ui/upgrade_window.h"
 #include "ui/version_dialog.h"
 
@@ -35,9 +37,10 @@ const GeneratedImageSet& TestImageSet();
 namespace orvanel::uitest {
 
 // Identities that pick each variant.
-inline constexpr const char* kUpdaterIdentity = "TESTSET 09.99.00";
-inline constexpr const char* kUpgradeIdentity = "DRU_LINE 02.01.00";
-inline constexpr const char* kLoaderIdentity = "YOQ_RAZU 01.14.00";
+using testing::FakePortSource;
+using testing::kLoaderIdentity;
+using testing::kUpdaterIdentity;
+using testing::kUpgradeIdentity;
 
 inline QApplication& App() {
   static int argc = 1;
@@ -50,29 +53,6 @@ inline QApplication& App() {
   return *application;
 }
 
-// The ports a fake machine has, listed in order.
-class FakePortSource : public PortDeviceSource {
- public:
-  explicit FakePortSource(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
-  std::unique_ptr<PortDeviceList> OpenList() override { return std::make_unique<List>(devices_); }
-  bool BeginListing() override { return true; }
-  void EndListing() override {}
-
- private:
-  class List : public PortDeviceList {
-   public:
-    explicit List(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
-    std::optional<PortDevice> DeviceAt(std::uint32_t index) override {
-      if (index >= devices_.size()) return std::nullopt;
-      return devices_[index];
-    }
-    bool Close() override { return true; }
-
-   private:
-    std::vector<PortDevice> devices_;
-  };
-  std::vector<PortDevice> devices_;
-};
 
 struct AppOptions {
   std::optional<std::string> identity;  // nullopt: the test set's own

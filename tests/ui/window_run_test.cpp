@@ -14,7 +14,7 @@
 #include "ui/panel_status_bar.h"
 #include "ui/state_progress_bar.h"
 #include "ui/upgrade_window.h"
-#include "serial/plain_holder.h"
+#include "support/plain_holder.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {

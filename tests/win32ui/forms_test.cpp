@@ -195,6 +195,35 @@ TEST_F(Forms, ViewsChangeTextsLooksAndStates) {
   EXPECT_NE(main.State("Image1")->picture, nullptr) << "the picture comes from the resources";
 }
 
+// Two text boxes of different backgrounds: each paints with its own brush.
+TEST_F(Forms, EachTextBoxKeepsItsOwnBackground) {
+  const forms::FontDesign font{"MS Sans Serif", -11, false, false};
+  const auto textBox = [&](const char* name, int y, std::uint32_t background) {
+    return forms::ControlDesign{name, forms::ControlKind::TextBox, -1, {8, y, 100, 40}, "", font,
+                                true, true, false, forms::HAlign::Left, forms::VAlign::Top, false,
+                                nullptr, false, false, background, 0, {}, y};
+  };
+  const forms::ControlDesign controls[] = {textBox("Memo1", 8, RGB(0xFF, 0xFF, 0xC0)),
+                                           textBox("Memo2", 56, RGB(0xC0, 0xE0, 0xFF)),
+                                           textBox("Memo3", 104, forms::kNoColour)};
+  const forms::FormDesign design{"TTwoMemos", "Two memos", 120, 150, false, 0, 0,
+                                 forms::BorderStyle::Single, font, false, controls, 3, nullptr, 0};
+  FormWindow form(design, nullptr);
+  HDC dc = GetDC(form.Handle());
+  const auto brushColour = [&](const char* name) -> COLORREF {
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+        form.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+        reinterpret_cast<LPARAM>(form.Control(name))));
+    LOGBRUSH logBrush{};
+    if (brush == nullptr || GetObjectA(brush, sizeof logBrush, &logBrush) == 0) return CLR_INVALID;
+    return logBrush.lbColor;
+  };
+  EXPECT_EQ(brushColour("Memo1"), RGB(0xFF, 0xFF, 0xC0));
+  EXPECT_EQ(brushColour("Memo2"), RGB(0xC0, 0xE0, 0xFF));
+  EXPECT_EQ(form.State("Memo3")->textBoxBrush, nullptr) << "no design colour, no brush";
+  ReleaseDC(form.Handle(), dc);
+}
+
 TEST_F(Forms, ClicksAndDoubleClicksReachTheirHandlers) {
   FormWindow& main = Make("TForm1");
   int clicks = 0, menu = 0, doubleClicks = 0, closes = 0;

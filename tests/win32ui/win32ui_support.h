@@ -15,38 +15,18 @@
 #include "front/flow.h"
 #include "serial/port_source.h"
 #include "shell/settings_backend.h"
+#include "support/fake_ports.h"
+#include "support/test_identities.h"
 #include "win32ui/views_win32.h"
 #include "win32ui/win32_front.h"
 
 namespace orvanel::win32::test {
 
-inline constexpr const char* kUpdaterIdentity = "TESTSET 09.99.00";
-inline constexpr const char* kUpgradeIdentity = "DRU_LINE 02.01.00";
-inline constexpr const char* kLoaderIdentity = "YOQ_RAZU 01.14.00";
+using testing::FakePortSource;
+using testing::kLoaderIdentity;
+using testing::kUpdaterIdentity;
+using testing::kUpgradeIdentity;
 
-// The ports a fake machine has, listed in order.
-class FakePortSource : public PortDeviceSource {
- public:
-  explicit FakePortSource(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
-  std::unique_ptr<PortDeviceList> OpenList() override { return std::make_unique<List>(devices_); }
-  bool BeginListing() override { return true; }
-  void EndListing() override {}
-
- private:
-  class List : public PortDeviceList {
-   public:
-    explicit List(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
-    std::optional<PortDevice> DeviceAt(std::uint32_t index) override {
-      if (index >= devices_.size()) return std::nullopt;
-      return devices_[index];
-    }
-    bool Close() override { return true; }
-
-   private:
-    std::vector<PortDevice> devices_;
-  };
-  std::vector<PortDevice> devices_;
-};
 
 // Settings kept in memory, shared with the test that made them.
 class MemorySettings : public SettingsBackend {

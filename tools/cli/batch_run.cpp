@@ -15,16 +15,11 @@
 namespace orvanel::cli {
 namespace {
 
-int UsageError(const std::string& message, std::ostream& err) {
-  err << "orvanel-cli: " << message << "\nTry 'orvanel-cli --help'.\n";
-  return kExitUsage;
-}
-
-// Empty when every port is usable and named once; else why not.
+// Empty when every port names a device of its own; else why not. The names
+// themselves were checked before the run was split up.
 std::string CheckPorts(const std::vector<std::string>& ports) {
   std::set<std::string> seen;
   for (const std::string& port : ports) {
-    if (ParsePortArgument(port).index < 0) return "--port takes COMn or a device path, not '" + port + "'";
     if (!seen.insert(PortKey(port)).second) return "port " + port + " is named twice";
   }
   return "";

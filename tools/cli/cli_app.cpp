@@ -16,12 +16,13 @@
 #include "version_text.h"
 
 namespace orvanel::cli {
-namespace {
 
 int UsageError(const std::string& message, std::ostream& err) {
   err << "orvanel-cli: " << message << "\nTry 'orvanel-cli --help'.\n";
   return kExitUsage;
 }
+
+namespace {
 
 int ListPorts(const Options& options, const CliEnvironment& env) {
   PortDiscovery discovery(env.portSource ? env.portSource() : MakePlatformPortSource());

@@ -39,6 +39,9 @@ struct CliEnvironment {
 
 int RunCli(const std::vector<std::string>& arguments, const CliEnvironment& env);
 
+// Says what is wrong with the command line, points to --help; the usage exit code.
+int UsageError(const std::string& message, std::ostream& err);
+
 // The index a --port value selects (-1: neither a COM name nor a path), and
 // for a path, that the port driver must resolve the index to it.
 struct PortArgument {

@@ -1,6 +1,9 @@
 // The flow's forms on a console: the Flow over console views.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console_presenter.h"
@@ -9,7 +12,23 @@
 
 namespace orvanel::cli {
 
-struct FrontWindowSetup;
+// Where the port comes from: the --port option (an index), or else the saved
+// "com" text of the variant's key (empty when nothing is stored).
+struct PortChoice {
+  std::optional<std::int16_t> optionIndex;
+  std::string savedText;
+};
+
+struct FrontWindowSetup {
+  WindowVariant variant = WindowVariant::Updater;
+  PortChoice port;
+  PortPathResolver portPaths;  // null: port map and fixed table
+  // The port driver's message boxes (configuration errors).
+  std::function<void(const std::string& text, const std::string& caption)> messageBox;
+  // A stop that stays set, unlike the protocol's flag, which a wait consumes
+  // (some waits without looking): every wait of the run sees it again.
+  const std::atomic<std::uint8_t>* stop = nullptr;
+};
 
 // The console has no events to pump (the protocol's waits already wait on
 // the port), no title and no loop to end; the pump only passes a stop on.

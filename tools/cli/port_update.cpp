@@ -86,12 +86,7 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   PortChoice& portChoice = setup.port;
   std::string pathPort;  // a device path given with --port, shown as itself
   if (portText) {
-    const PortArgument arg = ParsePortArgument(*portText);
-    if (arg.index < 0) {
-      err << "orvanel-cli: --port takes COMn or a device path\nTry 'orvanel-cli --help'.\n";
-      result.code = kExitUsage;
-      return result;
-    }
+    const PortArgument arg = ParsePortArgument(*portText);  // checked by RunCli
     portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
     pathPort = arg.path;
     if (!arg.path.empty()) {

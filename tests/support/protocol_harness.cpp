@@ -1,4 +1,4 @@
-#include "protocol/protocol_harness.h"
+#include "support/protocol_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ui/serial_setup_dialog.h"
+#include "ui/port_dialog.h"
 
 #include <QShowEvent>
 
 #include "front/port_dialog_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
-#include "ui_serial_setup_dialog.h"
+#include "ui_port_dialog.h"
 
 namespace orvanel {
 

@@ -1,11 +1,11 @@
-#include "ui/about_dialog.h"
+#include "ui/agreement_dialog.h"
 
 #include <QCloseEvent>
 
 #include "front/agreement_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
-#include "ui_about_dialog.h"
+#include "ui_agreement_dialog.h"
 
 namespace orvanel {
 
