@@ -278,7 +278,7 @@ TEST(FrontClose, TheFrontWindowStoresItsPortAndEndsTheProgram) {
 // waits): a closing window asks again at every pump.
 TEST(FrontClose, AClosingWindowAsksTheRunToStopAtEveryPump) {
   FlowRig rig(kUpdaterIdentity);
-  rig->FrontWindowView()->Close();
+  rig->Front().view->Close();
   for (int wait = 0; wait < 2; ++wait) {
     EXPECT_EQ(rig->protocol.AbortRequested.exchange(0), 1);  // as a wait consumes it
     rig->protocol.PumpWait(1);
