@@ -1,13 +1,13 @@
 // The status presenter over the forms' views: every operation acts on the
 // Loader window if it exists, else the Upgrade window, else the main window.
 #pragma once
-#include "protocol/presenter.h"
+#include "front/window_presenter.h"
 
 namespace orvanel {
 
 class Flow;
 
-class FlowPresenter : public StatusPresenter {
+class FlowPresenter : public WindowPresenter {
  public:
   explicit FlowPresenter(Flow& flow) : flow_(flow) {}
 

@@ -26,6 +26,7 @@ UpgradeWindowFlow::UpgradeWindowFlow(Flow& flow, const UpgradeWindowViews& views
   StatusPresenter& presenter = flow_.Reporter();
   presenter.ShowPortName(*v_.StatusBar1, protocol.SelectedPort);
   presenter.Panels.DevicePanel = 3;
+  protocol.UpgradeSearchFlag = 1;
   images.MultiImageMode = ContainsToken(flow_.IdentityText(), "QIV") ? 1 : 0;
   if (images.MultiImageMode != 0) {
     ProgressBarView& bar = *v_.ProgressBar1;

@@ -1,6 +1,5 @@
 // Frame layer: waits, reads, replies and resends.
 #include <algorithm>
-#include <cstdio>
 #include <thread>
 
 #include "protocol/frames.h"
@@ -140,12 +139,7 @@ FrameResult Protocol::SendFrame(std::uint8_t* frame, int count) {
       ++counters.framesUnanswered;
       return kFrameNoReply;
     }
-    if (StatusBar* bar = presenter_.MainStatusBar()) {
-      char text[32];
-      std::snprintf(text, sizeof text, "Resend %d", resend);
-      bar->SetPanelText(presenter_.Panels.MessagePanel, text);
-      bar->Repaint();
-    }
+    presenter_.ShowResend(resend);
     if (resend >= wire::kMaxResends) return kFrameRefused;
   }
 }

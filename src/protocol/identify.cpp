@@ -137,7 +137,9 @@ bool Protocol::CheckPreparation(StatusBar& status) {
   return false;
 }
 
-void Protocol::ShowDeviceInfo() {
+void Protocol::ShowDeviceInfo() { presenter_.ShowDeviceInfo(CurrentDeviceInfo()); }
+
+DeviceInfo Protocol::CurrentDeviceInfo() {
   const DeviceIdentity& id = Parser.Identity;
   DeviceInfo info;
   info.BootloaderVersion = id.BootloaderVersion;
@@ -151,7 +153,7 @@ void Protocol::ShowDeviceInfo() {
     if (static_cast<std::uint8_t>(Parser.Record.Text[0]) == 0xFF) Parser.Record.Text[0] = '\0';
     info.RecordText = PrintableText(Parser.Record.Text);  // the device's bytes, shown in a terminal too
   }
-  presenter_.ShowDeviceInfo(info);
+  return info;
 }
 
 }  // namespace orvanel

@@ -19,9 +19,7 @@ void Protocol::ReportImageProblem(const char* text, StatusBar& status) {
   // The Upgrade window shows these ends like every other failure, so the
   // operator is not left with a STOP button and no text.
   presenter_.ShowOutcome(text, clRed, 0);
-  if (presenter_.Front() != WindowVariant::Updater) return;
-  status.SetPanelText(presenter_.Panels.DevicePanel, "Warning");
-  ShowDeviceInfo();
+  presenter_.ShowImageWarning(CurrentDeviceInfo(), status);
 }
 
 void Protocol::ReportNoImage(StatusBar& status) { ReportImageProblem(" No Hex inside !! ", status); }
@@ -29,17 +27,7 @@ void Protocol::ReportNoImage(StatusBar& status) { ReportImageProblem(" No Hex in
 void Protocol::ReportImageTooBig(StatusBar& status) { ReportImageProblem(" Hex too Big !! ", status); }
 
 void Protocol::ReportSuccess(StatusBar& status) {
-  switch (presenter_.Front()) {
-    case WindowVariant::Loader:
-      presenter_.ShowStatus("Successfully updated", clGreen);
-      break;
-    case WindowVariant::Upgrade:
-      status.SetPanelText(presenter_.Panels.MessagePanel, "Program OK");
-      break;
-    case WindowVariant::Updater:
-      presenter_.ShowOutcome(" Program Ok ", clGreen, 1);
-      break;
-  }
+  presenter_.ShowSuccess(status);
   presenter_.ShowIdleControls();
 }
 

@@ -1,6 +1,6 @@
 // The seam between the protocol and whatever shows it: the front windows of
-// the flow, the console, or a recording fake in tests. The protocol never asks
-// which window is up beyond Front(); each operation decides where its text goes.
+// the flow, the console, or a recording fake in tests. The protocol reports
+// what happened; which window and which panel show it is the presenter's choice.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -67,8 +67,6 @@ class StatusPresenter {
   virtual ~StatusPresenter() = default;
   PanelIndexes Panels;
 
-  virtual WindowVariant Front() const = 0;
-
   virtual void ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) = 0;
   virtual void ShowStatus(const std::string& text, Colour colour) = 0;
   virtual void ShowDeviceInfo(const DeviceInfo& info) = 0;
@@ -83,14 +81,21 @@ class StatusPresenter {
   virtual void ShowBusyControls() = 0;
   virtual void ShowIdleControls() = 0;
 
-  // Window-specific places the protocol writes to directly.
-  // The main window's outcome bar (Label2), hidden when a search starts.
-  virtual void HideOutcomeBar() {}
-  // The status bar of the main window, where "Resend %d" goes; nullptr when
-  // the main window is not the front window (it is never shown then).
-  virtual StatusBar* MainStatusBar() { return nullptr; }
-  // The Upgrade window's status bar ("Program EEP %d"); nullptr without it.
-  virtual StatusBar* UpgradeStatusBar() { return nullptr; }
+  // The steps of a run. `bar` and `status` are those the run was started
+  // with; the presenter decides what, if anything, each step shows there.
+  virtual void SearchStarted() = 0;
+  // Before search byte `attempt` (from 0) of `tries`.
+  virtual void ShowSearchTry(int attempt, int tries, ProgressBar& bar, StatusBar& status) = 0;
+  // The image is checked and about to be written: `length` units, up to `end`.
+  virtual void ShowImageLoaded(std::int32_t length, std::int32_t end, StatusBar& status) = 0;
+  virtual void ShowBlockAddress(std::uint32_t address, StatusBar& status) = 0;
+  // The device refused a frame and it is sent again (`resend` from 0).
+  virtual void ShowResend(int resend) = 0;
+  virtual void ShowFixBlock(StatusBar& status) = 0;
+  virtual void ShowEepromByte(int index, StatusBar& status) = 0;
+  virtual void ShowSuccess(StatusBar& status) = 0;
+  // The image cannot be written to the device found (shown after the outcome).
+  virtual void ShowImageWarning(const DeviceInfo& info, StatusBar& status) = 0;
 };
 
 // Lets the front end process its pending events inside every wait.

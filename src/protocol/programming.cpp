@@ -1,6 +1,5 @@
 // PrgMode: program memory block by block, the fix block, then the EEPROM.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -67,7 +66,6 @@ bool Protocol::ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar
   const std::int32_t unit = boot_.AddressUnit;
   const std::int32_t n = plan.ProgrammingLength;
   const std::size_t blockSize = static_cast<std::size_t>(plan.BlockSize);
-  const bool mainWindow = presenter_.Front() == WindowVariant::Updater;
   std::uint8_t* frame = frameBuffer_.data();
   std::size_t header = 0;
   std::size_t k = 0;
@@ -76,11 +74,7 @@ bool Protocol::ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar
   for (std::int32_t l = 0; l < n;) {
     if (k == 0) {
       blockAddress = static_cast<std::uint32_t>(l / unit);
-      if (mainWindow) {
-        char text[40];
-        std::snprintf(text, sizeof text, "Program %05d (%05x)", blockAddress, blockAddress);
-        status.SetPanelText(presenter_.Panels.MessagePanel, text);
-      }
+      presenter_.ShowBlockAddress(blockAddress, status);
       std::fill(frameBuffer_.begin(), frameBuffer_.end(), 0xFF);
       header = WriteBlockHeader(frame, blockAddress, blockSize, blockSize);
       k = header;
@@ -150,17 +144,9 @@ bool Protocol::ProgramEeprom(ProgressBar& bar, StatusBar& status) {
   if (image.EepromLength <= 0 || image.EepromImage == nullptr) return true;
   bar.SetPosition(0);
   bar.SetMax(image.EepromLength);
-  const WindowVariant front = presenter_.Front();
-  StatusBar* textBar = front == WindowVariant::Upgrade ? presenter_.UpgradeStatusBar()
-                       : front == WindowVariant::Updater  ? &status
-                                                     : nullptr;
   std::uint8_t* frame = frameBuffer_.data();
   for (std::int32_t i = 0; i < image.EepromLength; ++i) {
-    if (textBar != nullptr) {
-      char text[32];
-      std::snprintf(text, sizeof text, "Program EEP %d", i);
-      textBar->SetPanelText(presenter_.Panels.MessagePanel, text);
-    }
+    presenter_.ShowEepromByte(i, status);
     std::fill(frameBuffer_.begin(), frameBuffer_.end(), 0xFF);
     frame[0] = wire::kEepromFrameMark;
     frame[1] = static_cast<std::uint8_t>(i);  // one address byte: wraps at 256
@@ -203,12 +189,7 @@ std::int8_t Protocol::PrgMode(ProgressBar& bar, StatusBar& status) {
 
   const std::int32_t unit = boot_.AddressUnit;
   const std::int32_t n = plan->ProgrammingLength;
-  if (presenter_.Front() == WindowVariant::Updater) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Loaded %d bytes (%04X to %04X)",
-                  images_.SelectedImage.ProgramLength / unit, 0, n / unit);
-    status.SetPanelText(presenter_.Panels.InfoPanel, text);
-  }
+  presenter_.ShowImageLoaded(images_.SelectedImage.ProgramLength / unit, n / unit, status);
   if (id.Extended && id.BootloaderVersion >= 5) {
     status.SetPanelText(presenter_.Panels.MessagePanel, "Entry in PrgMode");
     SendCommandByte(wire::kEnterProgramming);
@@ -221,9 +202,7 @@ std::int8_t Protocol::PrgMode(ProgressBar& bar, StatusBar& status) {
 
   bool anyUnanswered = false;
   if (!ProgramBlocks(*plan, bar, status, anyUnanswered)) return 0;
-  if (presenter_.Front() != WindowVariant::Loader) {
-    status.SetPanelText(presenter_.Panels.MessagePanel, "Fix Program");
-  }
+  presenter_.ShowFixBlock(status);
   if (!ProgramFixBlock(*plan)) return 0;
   if (!ProgramEeprom(bar, status)) return 0;
   bar.SetPosition(0);

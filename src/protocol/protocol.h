@@ -87,11 +87,15 @@ class Protocol {
   void ReportNoImage(StatusBar& status);
   void ReportImageTooBig(StatusBar& status);
   void ShowDeviceInfo();
+  // Empties a record text of erased flash as it reads it.
+  DeviceInfo CurrentDeviceInfo();
 
   // Process-wide state of the subsystem.
   std::int16_t SelectedPort = 0;
   std::int16_t OpenedPort = -1;
   std::uint8_t LoaderSearchFlag = 0;
+  // Set by the Upgrade window: its devices answer a search byte of their own.
+  std::uint8_t UpgradeSearchFlag = 0;
   // Set by the stop buttons (and by a signal handler in the console front end).
   std::atomic<std::uint8_t> AbortRequested{0};
   ReplyParser Parser;

@@ -1,6 +1,4 @@
 // Device search: wake the bootloader with a search byte until it identifies itself.
-#include <cstdio>
-
 #include "protocol/protocol.h"
 
 namespace orvanel {
@@ -22,7 +20,7 @@ void Protocol::OpenSelectedPort() {
 
 std::int16_t Protocol::SearchDevice(ProgressBar& bar, StatusBar& status) {
   OpenedPort = -1;
-  presenter_.HideOutcomeBar();
+  presenter_.SearchStarted();
   bar.SetPosition(0);
   bar.SetSmooth(true);
 
@@ -39,9 +37,8 @@ std::int16_t Protocol::SearchDevice(ProgressBar& bar, StatusBar& status) {
   ProtectedLength = 0;
   Parser.ClearIdentity();
 
-  const WindowVariant front = presenter_.Front();
   std::uint8_t searchByte = LoaderSearchFlag ? wire::kSearchLoader : wire::kSearchMain;
-  if (front == WindowVariant::Upgrade) searchByte = wire::kSearchUpgrade;
+  if (UpgradeSearchFlag) searchByte = wire::kSearchUpgrade;
   bar.SetState(BarState::Paused);
   bar.SetMax(wire::kSearchTries);
 
@@ -49,17 +46,7 @@ std::int16_t Protocol::SearchDevice(ProgressBar& bar, StatusBar& status) {
   for (int i = 0; i < wire::kSearchTries && !found; ++i) {
     DrainInput();
     Parser.ClearIdentity();
-    if (front == WindowVariant::Loader) {
-      presenter_.ShowStatus("Search Device", clBlack);
-      bar.SetPosition(wire::kSearchTries - i);
-    } else if (front == WindowVariant::Upgrade) {
-      bar.SetPosition(wire::kSearchTries - i);
-      status.SetPanelText(presenter_.Panels.MessagePanel, "Search Device");
-    } else {
-      char text[16];
-      std::snprintf(text, sizeof text, "Try %d", i);
-      status.SetPanelText(presenter_.Panels.MessagePanel, text);
-    }
+    presenter_.ShowSearchTry(i, wire::kSearchTries, bar, status);
     SendCommandByte(searchByte);
     const int reply = WaitReply(wire::kSearchReplyMs);
     if (reply == -2) {

@@ -14,17 +14,9 @@ static void InitUiResources() { Q_INIT_RESOURCE(ui); }
 namespace orvanel {
 namespace {
 
-FlowSetup ToFlowSetup(AppSetup& setup, QtHost& host) {
-  FlowSetup flow;
-  flow.host = &host;
-  flow.imageSet = setup.imageSet;
-  flow.identity = setup.identity;
-  flow.settings = std::move(setup.settings);
-  flow.portSource = std::move(setup.portSource);
-  flow.arguments = std::move(setup.arguments);
-  flow.notifierPort = setup.notifierPort;
-  flow.portPaths = std::move(setup.portPaths);
-  return flow;
+FlowSetup WithHost(FlowSetup setup, QtHost& host) {
+  setup.host = &host;
+  return setup;
 }
 
 QtHost& WithBoxes(QtHost& host, ErrorBoxFn portErrorBox) {
@@ -46,17 +38,8 @@ Form* Keep(std::vector<std::unique_ptr<QWidget>>& forms, std::unique_ptr<Form> f
 
 }  // namespace
 
-AppContext::AppContext(AppSetup setup)
-    : flow_(ToFlowSetup(setup, WithBoxes(host_, std::move(setup.portErrorBox)))),
-      ApplicationTitle(flow_.ApplicationTitle),
-      AgreementAccepted(flow_.AgreementAccepted),
-      ports(flow_.ports),
-      images(flow_.images),
-      boot(flow_.boot),
-      presenter(flow_.presenter),
-      protocol(flow_.protocol),
-      discovery(flow_.discovery),
-      notifier(flow_.notifier) {
+AppContext::AppContext(FlowSetup setup, ErrorBoxFn portErrorBox)
+    : flow_(WithHost(std::move(setup), WithBoxes(host_, std::move(portErrorBox)))) {
   InitUiResources();
   InstallFontSubstitutes();
 }

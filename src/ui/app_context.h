@@ -22,21 +22,11 @@ class TForm4;
 class TForm5;
 class TForm6;
 
-struct AppSetup {
-  const GeneratedImageSet* imageSet = nullptr;  // null: BuiltInImageSet()
-  // Set: replaces the image set's identity (nullopt inside: a build without one).
-  std::optional<std::optional<std::string>> identity;
-  std::unique_ptr<SettingsBackend> settings;     // null: the build's backend
-  std::unique_ptr<PortDeviceSource> portSource;  // null: the platform's
-  std::vector<std::string> arguments;            // the command line after the program name
-  std::uint16_t notifierPort = kNotifierPort;
-  PortPathResolver portPaths;  // null: port map and fixed table
-  ErrorBoxFn portErrorBox;     // null: a message box
-};
-
 class AppContext {
  public:
-  explicit AppContext(AppSetup setup);
+  // The flow's host is the context's own; a set `portErrorBox` stands in
+  // for the box of a port that fails to open.
+  explicit AppContext(FlowSetup setup, ErrorBoxFn portErrorBox = nullptr);
   ~AppContext();
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
@@ -68,20 +58,6 @@ class AppContext {
  private:
   QtHost host_;
   Flow flow_;
-
- public:
-  // The flow's state, under the names the windows and tests use.
-  std::string& ApplicationTitle;
-  std::int16_t& AgreementAccepted;
-  PortDriver& ports;
-  ImageStore& images;
-  BootParameters& boot;
-  FlowPresenter& presenter;
-  Protocol& protocol;
-  PortDiscovery& discovery;
-  std::unique_ptr<UdpNotifier>& notifier;
-
- private:
   std::vector<std::unique_ptr<QWidget>> forms_;  // owned; destroyed first
 };
 

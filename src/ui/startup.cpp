@@ -23,14 +23,14 @@ int RunMessageLoop(AppContext&) { return QApplication::exec(); }
 
 }  // namespace
 
-std::string SecondCopyCaption(const AppSetup& setup) {
+std::string SecondCopyCaption(const FlowSetup& setup) {
   const GeneratedImageSet& set = setup.imageSet ? *setup.imageSet : BuiltInImageSet();
   const char* identity = set.buildIdentity;
   if (setup.identity) identity = *setup.identity ? (*setup.identity)->c_str() : nullptr;
   return LongTitle(IdentityText(identity), BuildDate());
 }
 
-int StartUp(AppSetup setup, const StartupHooks& hooks) {
+int StartUp(FlowSetup setup, const StartupHooks& hooks) {
   QtHost host;
   host.topMostBox = hooks.messageBox;
   StartupSteps steps;
@@ -53,7 +53,7 @@ int StartUp(AppSetup setup, const StartupHooks& hooks) {
   return RunProgram(steps);
 }
 
-int RunProgramMain(int argc, char** argv, AppSetup setup, const StartupHooks& hooks) {
+int RunProgramMain(int argc, char** argv, FlowSetup setup, const StartupHooks& hooks) {
   // Before QApplication takes its own options (-reverse, -style ...) out:
   // the "\P" switch counts only as the first argument as given.
   setup.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -20,14 +20,14 @@ struct StartupHooks {
 };
 
 // Always returns 0, the program's exit code on every path.
-int StartUp(AppSetup setup, const StartupHooks& hooks = StartupHooks());
+int StartUp(FlowSetup setup, const StartupHooks& hooks = StartupHooks());
 
 // The program: the command line as given, then the application object and
 // StartUp. setup.arguments is replaced by argv after the program name.
-int RunProgramMain(int argc, char** argv, AppSetup setup = AppSetup(),
+int RunProgramMain(int argc, char** argv, FlowSetup setup = FlowSetup(),
                    const StartupHooks& hooks = StartupHooks());
 
 // The title of the "Already in progress" box for a setup.
-std::string SecondCopyCaption(const AppSetup& setup);
+std::string SecondCopyCaption(const FlowSetup& setup);
 
 }  // namespace orvanel

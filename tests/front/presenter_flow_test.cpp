@@ -15,7 +15,8 @@ void RunEveryOperation(StatusPresenter& p) {
   info.BootloaderVersion = 9;
   p.ShowDeviceInfo(info);
   p.ShadeBanner(1);
-  p.HideOutcomeBar();
+  p.SearchStarted();
+  p.ShowResend(0);
   p.ShowOutcome(" CHK Error !! ", clRed, 0);
   p.ShowIdleControls();
 }

@@ -60,6 +60,8 @@ Rig::Rig(devsim::DeviceConfig config, WindowVariant front, const GeneratedImageS
   images.BuildImageTable(set);
   presenter.mainBar = &status;
   proto.SelectedPort = kRigPort;
+  // As the Upgrade window sets it up.
+  proto.UpgradeSearchFlag = front == WindowVariant::Upgrade ? 1 : 0;
 }
 
 Rig::~Rig() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/presenter.h"
+#include "front/window_presenter.h"
 
 namespace orvanel::testing {
 
@@ -50,7 +50,7 @@ class RecordingProgressBar : public ProgressBar {
   std::vector<int> positions;
 };
 
-class RecordingPresenter : public StatusPresenter {
+class RecordingPresenter : public WindowPresenter {
  public:
   explicit RecordingPresenter(WindowVariant front = WindowVariant::Updater) : front_(front) {
     if (front == WindowVariant::Upgrade) Panels.DevicePanel = 3;

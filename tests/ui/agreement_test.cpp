@@ -23,7 +23,7 @@ TEST(Agreement, CreatedHiddenWithTheBuildTitles) {
   AppContext& ctx = app.Create();
   const std::string longTitle = LongTitle(kLoaderIdentity, BuildDate());
   EXPECT_FALSE(ctx.Form2->isVisible());
-  EXPECT_EQ(ctx.AgreementAccepted, 0);
+  EXPECT_EQ(ctx.flow().AgreementAccepted, 0);
   EXPECT_EQ(Find<QGroupBox>(ctx.Form2, "GroupBox1")->title().toStdString(), longTitle);
   auto* text = Find<QPlainTextEdit>(ctx.Form2, "RichEdit1");
   EXPECT_EQ(text->document()->blockCount(), 73);
@@ -56,7 +56,7 @@ TEST(Agreement, NextAcceptsAndClosesOnlyTheDialog) {
   ctx.Form2->show();
   Find<QCheckBox>(ctx.Form2, "CheckBox1")->click();
   Find<QPushButton>(ctx.Form2, "Button1")->click();
-  EXPECT_EQ(ctx.AgreementAccepted, 1);
+  EXPECT_EQ(ctx.flow().AgreementAccepted, 1);
   EXPECT_FALSE(ctx.Form2->isVisible());
   EXPECT_TRUE(ctx.Form1->isVisible());
   EXPECT_FALSE(ctx.ShuttingDown());
@@ -74,7 +74,7 @@ TEST(Agreement, ExitOrTheCloseBoxClosesTheMainWindow) {
     } else {
       ctx.Form2->close();
     }
-    EXPECT_EQ(ctx.AgreementAccepted, 0);
+    EXPECT_EQ(ctx.flow().AgreementAccepted, 0);
     EXPECT_FALSE(ctx.Form1->isVisible());
     EXPECT_TRUE(ctx.ShuttingDown());  // the main window's close ends the program
   }

@@ -37,7 +37,7 @@ TEST(PortErrorBox, RefusedLineSettingsShowAPlainErrorBox) {
     buttons = box->buttons().size();
     box->button(QMessageBox::Ok)->click();
   });
-  EXPECT_EQ(ctx.ports.PortOpen(0, 12345, 0, 2, 8, 0), nullptr);  // no such baud rate
+  EXPECT_EQ(ctx.flow().ports.PortOpen(0, 12345, 0, 2, 8, 0), nullptr);  // no such baud rate
   ASSERT_TRUE(seen);
   EXPECT_EQ(title, "Error");
   EXPECT_EQ(text, "Unable to configure the serial port");

@@ -38,7 +38,7 @@ TEST(NativeLook, LoaderTextsFitTheirLines) {
   for (const auto& label : labels) {
     EXPECT_TRUE(HasDesignedHeight(Find(ctx.Form6, label.name)->font(), label.height)) << label.name;
   }
-  ctx.presenter.ShowOutcome(" User Abort !! ", clRed, 0);
+  ctx.flow().presenter.ShowOutcome(" User Abort !! ", clRed, 0);
   auto* line = Find<QLabel>(ctx.Form6, "Label1");
   EXPECT_TRUE(HasDesignedHeight(line->font(), 32));
   const QFontMetrics metrics(line->font());

@@ -28,7 +28,7 @@ TEST(NotifierByVariant, PortHeldOnlyByUpdaterAndUpgradeWithTheSwitch) {
     options.notifierPort = FreeUdpPort();
     TestApp app(options);
     AppContext& ctx = app.Create();
-    EXPECT_EQ(ctx.notifier != nullptr, c.open);
+    EXPECT_EQ(ctx.flow().notifier != nullptr, c.open);
     EXPECT_EQ(testing::PortTaken(options.notifierPort), c.open);
     EXPECT_TRUE(ctx.StartupError().empty());
   }
@@ -40,14 +40,14 @@ TEST(NotifierByVariant, EveryOutcomeHandsItsCodeFirst) {
   options.arguments = {"\\P"};
   TestApp app(options);
   AppContext& ctx = app.Create();
-  ASSERT_NE(ctx.notifier, nullptr);
-  ctx.presenter.ShowOutcome(" Program Ok ", clGreen, 1);
-  EXPECT_EQ(ctx.notifier->OutcomeCount(), 1u);
-  EXPECT_EQ(ctx.notifier->LastOutcome(), 1);
-  ctx.presenter.ShowOutcome(" not Response ", clRed, 0);
-  ctx.presenter.ShowStatus("Search Device", clBlack);  // not an outcome
-  EXPECT_EQ(ctx.notifier->OutcomeCount(), 2u);
-  EXPECT_EQ(ctx.notifier->LastOutcome(), 0);
+  ASSERT_NE(ctx.flow().notifier, nullptr);
+  ctx.flow().presenter.ShowOutcome(" Program Ok ", clGreen, 1);
+  EXPECT_EQ(ctx.flow().notifier->OutcomeCount(), 1u);
+  EXPECT_EQ(ctx.flow().notifier->LastOutcome(), 1);
+  ctx.flow().presenter.ShowOutcome(" not Response ", clRed, 0);
+  ctx.flow().presenter.ShowStatus("Search Device", clBlack);  // not an outcome
+  EXPECT_EQ(ctx.flow().notifier->OutcomeCount(), 2u);
+  EXPECT_EQ(ctx.flow().notifier->LastOutcome(), 0);
 }
 
 }  // namespace

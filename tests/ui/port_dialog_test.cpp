@@ -25,13 +25,13 @@ class PortDialog : public ::testing::Test {
     };
     app_ = std::make_unique<TestApp>(options);
     app_->Create();
-    (*app_)->protocol.SelectedPort = selected;
+    (*app_)->flow().protocol.SelectedPort = selected;
     dialog_ = (*app_)->Form3;
     shown_ = Find<QComboBox>(dialog_, "ComboBox1");
     names_ = Find<QComboBox>(dialog_, "ComboBox2");
     dialog_->show();
   }
-  std::int16_t Selected() { return (*app_)->protocol.SelectedPort; }
+  std::int16_t Selected() { return (*app_)->flow().protocol.SelectedPort; }
   void Press(const char* button) { Find<QPushButton>(dialog_, button)->click(); }
 
   std::unique_ptr<TestApp> app_;
@@ -117,7 +117,7 @@ TEST_F(PortDialog, LowerCaseNameIsFoundButNamesNoPort) {
 TEST_F(PortDialog, EveryShowRefillsTheLists) {
   Start(kThreePorts, 0);
   dialog_->hide();
-  (*app_)->protocol.SelectedPort = 6;
+  (*app_)->flow().protocol.SelectedPort = 6;
   dialog_->show();
   EXPECT_EQ(shown_->count(), 3);
   EXPECT_EQ(shown_->currentIndex(), 2);

@@ -37,7 +37,8 @@ void RunEveryOperation(StatusPresenter& p) {
   info.BootloaderVersion = 9;
   p.ShowDeviceInfo(info);
   p.ShadeBanner(1);
-  p.HideOutcomeBar();
+  p.SearchStarted();
+  p.ShowResend(0);
   p.ShowOutcome(" CHK Error !! ", clRed, 0);
   p.ShowIdleControls();
 }
@@ -48,9 +49,9 @@ TEST(Presenter, NeverTouchesTheHiddenMainWindow) {
     TestApp app(identity);
     AppContext& ctx = app.Create();
     const auto before = Snapshot(ctx.Form1);
-    RunEveryOperation(ctx.presenter);
+    RunEveryOperation(ctx.flow().presenter);
     EXPECT_EQ(Snapshot(ctx.Form1), before);
-    EXPECT_EQ(ctx.presenter.MainStatusBar(), nullptr);
+    EXPECT_EQ(ctx.flow().presenter.MainStatusBar(), nullptr);
   }
 }
 
@@ -78,8 +79,8 @@ TEST_F(LoaderPresenter, StatusLookFollowsTheColour) {
                {clRed, clRed, true, 32}, {clGreen, clGreen, true, 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.colour);
-    app_->presenter.ShowOutcome("x", clRed, 0);  // centred first, to see the status undo it
-    app_->presenter.ShowStatus(" Programming... ", c.colour);
+    app_->flow().presenter.ShowOutcome("x", clRed, 0);  // centred first, to see the status undo it
+    app_->flow().presenter.ShowStatus(" Programming... ", c.colour);
     EXPECT_EQ(Text(label_), " Programming... ");
     EXPECT_EQ(TextColour(label_), Rgb(c.shown));
     EXPECT_EQ(label_->font().bold(), c.bold);
@@ -90,10 +91,10 @@ TEST_F(LoaderPresenter, StatusLookFollowsTheColour) {
 }
 
 TEST_F(LoaderPresenter, OutcomeIsCentredBoldAndRestoresTheButtons) {
-  app_->presenter.ShowBusyControls();
+  app_->flow().presenter.ShowBusyControls();
   EXPECT_FALSE(update_->isEnabled());
   EXPECT_TRUE(abort_->isEnabled());
-  app_->presenter.ShowOutcome(" User Abort !! ", clRed, 0);
+  app_->flow().presenter.ShowOutcome(" User Abort !! ", clRed, 0);
   EXPECT_EQ(Text(label_), " User Abort !! ");
   EXPECT_TRUE(label_->alignment() & Qt::AlignHCenter);
   EXPECT_TRUE(label_->font().bold());
@@ -104,8 +105,8 @@ TEST_F(LoaderPresenter, OutcomeIsCentredBoldAndRestoresTheButtons) {
 }
 
 TEST_F(LoaderPresenter, IdleGivesUpdateTheFocus) {
-  app_->presenter.ShowBusyControls();
-  app_->presenter.ShowIdleControls();
+  app_->flow().presenter.ShowBusyControls();
+  app_->flow().presenter.ShowIdleControls();
   EXPECT_TRUE(update_->isEnabled());
   EXPECT_FALSE(abort_->isEnabled());
   EXPECT_EQ(app_->Form6->focusWidget(), update_);
@@ -119,11 +120,11 @@ TEST_F(LoaderPresenter, DeviceInfoOnlyWithTheExtendedIdentity) {
   info.Preparation = 0x81;
   info.BoardCode = 7;
   info.ImageBoardCode = 5;
-  app_->presenter.ShowDeviceInfo(info);
+  app_->flow().presenter.ShowDeviceInfo(info);
   EXPECT_EQ(Text(hw), "");
   EXPECT_EQ(Text(bs), "");
   info.Extended = true;
-  app_->presenter.ShowDeviceInfo(info);
+  app_->flow().presenter.ShowDeviceInfo(info);
   EXPECT_EQ(Text(hw), std::string(BoardName(5)) + " - 0x81");  // the image's board
   EXPECT_EQ(Text(bs), "0x0c");
 }
@@ -145,9 +146,9 @@ class UpgradePresenter : public ::testing::Test {
 TEST_F(UpgradePresenter, TextsGoToTheMessagePanelWhateverTheColour) {
   QWidget* panel = Find(app_->Form5, "Panel1");
   const QColor background = BackColour(panel);
-  app_->presenter.ShowStatus("Search Device", clRed);
+  app_->flow().presenter.ShowStatus("Search Device", clRed);
   EXPECT_EQ(bar_->PanelText(1), "Search Device");
-  app_->presenter.ShowOutcome(" not Response ", clGreen, 0);
+  app_->flow().presenter.ShowOutcome(" not Response ", clGreen, 0);
   EXPECT_EQ(bar_->PanelText(1), " not Response ");
   EXPECT_EQ(BackColour(panel), background);
   EXPECT_EQ(bar_->PanelText(3), "");
@@ -155,12 +156,12 @@ TEST_F(UpgradePresenter, TextsGoToTheMessagePanelWhateverTheColour) {
 
 TEST_F(UpgradePresenter, BusyBlanksPanelThreeAndSwapsTheButtons) {
   bar_->SetPanelText(3, "Found 2580");
-  app_->presenter.ShowBusyControls();
+  app_->flow().presenter.ShowBusyControls();
   EXPECT_EQ(bar_->PanelText(3), " ");
   EXPECT_EQ(bar_->PanelText(2), "");
   EXPECT_TRUE(stop_->isVisibleTo(app_->Form5));
   EXPECT_FALSE(start_->isVisibleTo(app_->Form5));
-  app_->presenter.ShowOutcome(" CHK Error !! ", clRed, 0);
+  app_->flow().presenter.ShowOutcome(" CHK Error !! ", clRed, 0);
   EXPECT_FALSE(stop_->isVisibleTo(app_->Form5));
   EXPECT_TRUE(start_->isVisibleTo(app_->Form5));
   EXPECT_EQ(app_->Form5->focusWidget(), start_);
@@ -168,16 +169,16 @@ TEST_F(UpgradePresenter, BusyBlanksPanelThreeAndSwapsTheButtons) {
 
 TEST_F(UpgradePresenter, ShadeColoursThePanel) {
   QWidget* panel = Find(app_->Form5, "Panel1");
-  app_->presenter.ShadeBanner(1);
+  app_->flow().presenter.ShadeBanner(1);
   EXPECT_EQ(BackColour(panel), QColor(0xC0, 0xC0, 0xC0));
-  app_->presenter.ShadeBanner(0);
+  app_->flow().presenter.ShadeBanner(0);
   EXPECT_EQ(BackColour(panel), FaceColour(app_->Form5));
 }
 
 TEST_F(UpgradePresenter, ProtocolReachesItsStatusBarOnly) {
-  EXPECT_EQ(app_->presenter.UpgradeStatusBar(), bar_);
-  EXPECT_EQ(app_->presenter.MainStatusBar(), nullptr);
-  EXPECT_EQ(app_->presenter.Front(), WindowVariant::Upgrade);
+  EXPECT_EQ(app_->flow().presenter.UpgradeStatusBar(), bar_);
+  EXPECT_EQ(app_->flow().presenter.MainStatusBar(), nullptr);
+  EXPECT_EQ(app_->flow().presenter.Front(), WindowVariant::Upgrade);
 }
 
 class MainPresenter : public ::testing::Test {
@@ -193,9 +194,9 @@ class MainPresenter : public ::testing::Test {
 };
 
 TEST_F(MainPresenter, OutcomeIsWhiteOnAColouredBar) {
-  app_->presenter.ShowBusyControls();
+  app_->flow().presenter.ShowBusyControls();
   form_->findChild<QAction*>("S1")->setEnabled(false);
-  app_->presenter.ShowOutcome(" Program Ok ", clGreen, 1);
+  app_->flow().presenter.ShowOutcome(" Program Ok ", clGreen, 1);
   EXPECT_TRUE(bar_->isVisibleTo(form_));
   EXPECT_EQ(Text(bar_), " Program Ok ");
   EXPECT_EQ(BackColour(bar_), QColor(0, 0x80, 0));
@@ -208,19 +209,19 @@ TEST_F(MainPresenter, OutcomeIsWhiteOnAColouredBar) {
 }
 
 TEST_F(MainPresenter, StatusIsBlackOnTheGivenColour) {
-  app_->presenter.ShowStatus(" Programming... ", clBtnFace);
+  app_->flow().presenter.ShowStatus(" Programming... ", clBtnFace);
   EXPECT_EQ(Text(bar_), " Programming... ");
   EXPECT_EQ(BackColour(bar_), FaceColour(form_));
   EXPECT_EQ(TextColour(bar_), QColor(0, 0, 0));
-  app_->presenter.HideOutcomeBar();
+  app_->flow().presenter.HideOutcomeBar();
   EXPECT_FALSE(bar_->isVisibleTo(form_));
 }
 
 TEST_F(MainPresenter, BusyAndIdleSwapTheOverlappingButtons) {
-  app_->presenter.ShowBusyControls();
+  app_->flow().presenter.ShowBusyControls();
   EXPECT_TRUE(Find(form_, "Button2")->isVisibleTo(form_));
   EXPECT_FALSE(Find(form_, "Button1")->isVisibleTo(form_));
-  app_->presenter.ShowIdleControls();
+  app_->flow().presenter.ShowIdleControls();
   EXPECT_FALSE(Find(form_, "Button2")->isVisibleTo(form_));
   EXPECT_TRUE(Find(form_, "Button1")->isVisibleTo(form_));
 }
@@ -233,10 +234,10 @@ TEST_F(MainPresenter, DeviceLineUsesDeviceOrImageMarks) {
   info.Preparation = 0x02;
   info.ImageBoardCode = 9;
   info.ImagePreparation = 0x11;
-  app_->presenter.ShowDeviceInfo(info);
+  app_->flow().presenter.ShowDeviceInfo(info);
   EXPECT_EQ(Text(line), std::string("BIOS:1f - ") + BoardName(9) + " - Preparation11");
   info.Extended = true;
-  app_->presenter.ShowDeviceInfo(info);
+  app_->flow().presenter.ShowDeviceInfo(info);
   EXPECT_EQ(Text(line), std::string("BIOS:1f - ") + BoardName(7) + " - Preparation02");
   EXPECT_TRUE(line->isVisibleTo(form_));
   EXPECT_EQ(TextColour(line), QColor(0, 0, 0));
@@ -253,7 +254,7 @@ TEST_F(MainPresenter, RecordLineOnlyForBootloadersEightToThirtyOne) {
     DeviceInfo info;
     info.BootloaderVersion = c.version;
     info.RecordText = "REL 3.2";
-    app_->presenter.ShowDeviceInfo(info);
+    app_->flow().presenter.ShowDeviceInfo(info);
     EXPECT_EQ(record->isVisibleTo(form_), c.shown);
     if (c.shown) {
       EXPECT_EQ(Text(record), "REL 3.2");
@@ -262,15 +263,15 @@ TEST_F(MainPresenter, RecordLineOnlyForBootloadersEightToThirtyOne) {
   DeviceInfo emptied;
   emptied.BootloaderVersion = 9;
   emptied.RecordText = std::string("\0ABC", 4);  // first byte 0xFF already cleared
-  app_->presenter.ShowDeviceInfo(emptied);
+  app_->flow().presenter.ShowDeviceInfo(emptied);
   EXPECT_EQ(Text(record), "");
 }
 
 TEST_F(MainPresenter, ShadeGreysTheIdentityBanner) {
   QWidget* banner = Find(form_, "Label1");
-  app_->presenter.ShadeBanner(7);
+  app_->flow().presenter.ShadeBanner(7);
   EXPECT_EQ(BackColour(banner), QColor(0xC0, 0xC0, 0xC0));
-  app_->presenter.ShadeBanner(0);
+  app_->flow().presenter.ShadeBanner(0);
   EXPECT_EQ(BackColour(banner), FaceColour(form_));
 }
 
@@ -281,10 +282,10 @@ TEST_F(MainPresenter, PortNameGoesToTheBarItIsGiven) {
     const char* text;
   } cases[] = {{-1, "-----"}, {0, "COM1"}, {11, "COM12"}};
   for (const auto& c : cases) {
-    app_->presenter.ShowPortName(*bar, c.port);
+    app_->flow().presenter.ShowPortName(*bar, c.port);
     EXPECT_EQ(bar->PanelText(0).toStdString(), c.text);
   }
-  EXPECT_EQ(app_->presenter.MainStatusBar(), bar);
+  EXPECT_EQ(app_->flow().presenter.MainStatusBar(), bar);
 }
 
 TEST(Colours, WindowsValuesBecomeQtColours) {
@@ -302,12 +303,12 @@ TEST_F(MainPresenter, FaceColourIsTheFormsOwnUnderAnyTheme) {
   themed.setColor(QPalette::Button, QColor(0x30, 0x60, 0x90));
   themed.setColor(QPalette::Window, QColor(0xE0, 0xD0, 0xC0));
   form_->setPalette(themed);
-  app_->presenter.ShadeBanner(1);
-  app_->presenter.ShadeBanner(0);
+  app_->flow().presenter.ShadeBanner(1);
+  app_->flow().presenter.ShadeBanner(0);
   DeviceInfo info;
   info.BootloaderVersion = 9;
-  app_->presenter.ShowDeviceInfo(info);
-  app_->presenter.ShowStatus(" Programming... ", clBtnFace);
+  app_->flow().presenter.ShowDeviceInfo(info);
+  app_->flow().presenter.ShowStatus(" Programming... ", clBtnFace);
   for (const char* name : {"Label1", "Label3", "Label4", "Label2"}) {
     EXPECT_EQ(BackColour(Find(form_, name)), QColor(0xE0, 0xD0, 0xC0)) << name;
   }

@@ -17,7 +17,7 @@ TEST(ProgramArguments, QtOptionsStayInFrontOfTheSwitch) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::TempDir guard;
   testing::TempDir settings;
-  AppSetup setup;
+  FlowSetup setup;
   setup.imageSet = &TestImageSet();
   setup.identity = std::optional<std::string>(kUpdaterIdentity);
   setup.settings = MakeFileSettingsBackend(settings.path());
@@ -33,7 +33,7 @@ TEST(ProgramArguments, QtOptionsStayInFrontOfTheSwitch) {
   bool reversed = false;
   hooks.runLoop = [&](AppContext& app) {
     arguments = app.Arguments();
-    notifier = app.notifier != nullptr;
+    notifier = app.flow().notifier != nullptr;
     reversed = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     return 0;
   };

@@ -65,7 +65,7 @@ void ShootVariant(Shooter& shooter, const char* identity, const QString& prefix)
     QObject::connect(&timer, &QTimer::timeout, [&] {
       // A multi-image START keeps looking for the next controller: picture
       // the first success, then stop it as the operator would.
-      if (ctx.images.MultiImageMode && !stopped && bar->PanelText(1) == "Program OK") {
+      if (ctx.flow().images.MultiImageMode && !stopped && bar->PanelText(1) == "Program OK") {
         stopped = true;
         shooter.Save(front, prefix + "-success");
         Find<QPushButton>(front, "Button2")->click();
@@ -91,7 +91,7 @@ void ShootDialogs(Shooter& shooter) {
                    {true, "COM7", "Standard Serial over Bluetooth link (COM7)"}};
   TestApp app(options);
   AppContext& ctx = app.Create();
-  ctx.protocol.SelectedPort = 3;
+  ctx.flow().protocol.SelectedPort = 3;
   ctx.Form3->show();
   shooter.Save(ctx.Form3, "dialog-port-setup");
   ctx.Form4->setWindowTitle("version list");

@@ -26,9 +26,9 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override { App(); }
 
-  AppSetup Setup(const char* identity, std::vector<std::string> arguments = {},
+  FlowSetup Setup(const char* identity, std::vector<std::string> arguments = {},
                  std::uint16_t notifierPort = 0) {
-    AppSetup setup;
+    FlowSetup setup;
     setup.imageSet = &TestImageSet();
     setup.identity = std::optional<std::string>(identity);
     setup.settings = MakeFileSettingsBackend(settings_.path());

@@ -11,7 +11,7 @@ std::unique_ptr<SettingsBackend> TestApp::Settings() const {
 }
 
 AppContext& TestApp::Create(bool createForms) {
-  AppSetup setup;
+  FlowSetup setup;
   setup.imageSet = options_.imageSet ? options_.imageSet : &TestImageSet();
   if (options_.noIdentity) {
     setup.identity = std::optional<std::string>();
@@ -23,13 +23,14 @@ AppContext& TestApp::Create(bool createForms) {
   setup.arguments = options_.arguments;
   setup.notifierPort = options_.notifierPort ? options_.notifierPort : FreeUdpPort();
   setup.portPaths = options_.portPaths ? options_.portPaths : [](int) { return std::string(); };
+  ErrorBoxFn portErrorBox;
   if (!options_.realErrorBoxes) {
-    setup.portErrorBox = [this](const std::string& text, const std::string&, unsigned) {
+    portErrorBox = [this](const std::string& text, const std::string&, unsigned) {
       portErrors.push_back(text);
       return 1;
     };
   }
-  app_ = std::make_unique<AppContext>(std::move(setup));
+  app_ = std::make_unique<AppContext>(std::move(setup), std::move(portErrorBox));
   if (createForms) app_->CreateForms();
   return *app_;
 }

@@ -58,7 +58,7 @@ TEST(Variant, FrontWindowCaptionAndFormsFollowTheIdentity) {
     ASSERT_TRUE(ctx.Form1 && ctx.Form2 && ctx.Form3 && ctx.Form4);
     QWidget* front = ctx.FrontWindow();
     EXPECT_EQ(front->windowTitle().toStdString(), c.caption);
-    EXPECT_EQ(ctx.ApplicationTitle, ctx.IdentityText());
+    EXPECT_EQ(ctx.flow().ApplicationTitle, ctx.IdentityText());
     if (c.variant != WindowVariant::Updater) {
       // TForm1 keeps its design: no caption, no identity, never set up.
       EXPECT_EQ(ctx.Form1->windowTitle(), "RELEASE");
@@ -89,7 +89,7 @@ TEST(Variant, LoaderPictureAndSearchFlagFollowYoqAndJux) {
     AppContext& ctx = app.Create();
     ASSERT_NE(ctx.Form6, nullptr);
     EXPECT_EQ(Find(ctx.Form6, "Image1")->isVisibleTo(ctx.Form6), !c.noPicture);
-    EXPECT_EQ(ctx.protocol.LoaderSearchFlag, c.noPicture ? 1 : 0);
+    EXPECT_EQ(ctx.flow().protocol.LoaderSearchFlag, c.noPicture ? 1 : 0);
     EXPECT_EQ(Text(Find<QLabel>(ctx.Form6, "Label5")), c.identity);
   }
 }
@@ -140,8 +140,8 @@ TEST(Variant, SavedPortIsReadIntoTheSelectedPort) {
     const int index = VariantIndex(SelectWindowVariant(c.identity));
     if (c.stored) WriteSetting(*app.Settings(), "com", c.stored, index);
     AppContext& ctx = app.Create();
-    EXPECT_EQ(ctx.protocol.SelectedPort, c.selected);
-    EXPECT_EQ(ctx.protocol.OpenedPort, c.opened);
+    EXPECT_EQ(ctx.flow().protocol.SelectedPort, c.selected);
+    EXPECT_EQ(ctx.flow().protocol.OpenedPort, c.opened);
     if (c.panel) {
       auto* bar = Find<PanelStatusBar>(ctx.FrontWindow(), "StatusBar1");
       EXPECT_EQ(bar->PanelText(0).toStdString(), c.panel);
@@ -171,7 +171,7 @@ TEST(Variant, ClosingTheFrontWindowStoresThePortInItsOwnKey) {
     SCOPED_TRACE(identity);
     TestApp app(identity);
     AppContext& ctx = app.Create();
-    ctx.protocol.SelectedPort = 11;
+    ctx.flow().protocol.SelectedPort = 11;
     ctx.FrontWindow()->show();
     ctx.FrontWindow()->close();
     const int index = VariantIndex(ctx.Variant());
@@ -188,7 +188,7 @@ TEST(Variant, ClosingTheFrontWindowStoresThePortInItsOwnKey) {
 TEST(Variant, NegativePortIsWrittenBackWithItsSign) {
   TestApp app(kUpdaterIdentity);
   app.Create();
-  app->protocol.SelectedPort = -1;
+  app->flow().protocol.SelectedPort = -1;
   app->Form1->close();
   EXPECT_EQ(ReadSetting(*app.Settings(), "com", 0), "-1");
 }
@@ -210,8 +210,8 @@ TEST(Variant, UpgradeMultiImageNarrowsTheBarForTheOverallOne) {
     SCOPED_TRACE(c.identity);
     TestApp app(c.identity);
     AppContext& ctx = app.Create();
-    EXPECT_EQ(ctx.images.MultiImageMode, c.multi ? 1 : 0);
-    EXPECT_EQ(ctx.presenter.Panels.DevicePanel, 3);
+    EXPECT_EQ(ctx.flow().images.MultiImageMode, c.multi ? 1 : 0);
+    EXPECT_EQ(ctx.flow().presenter.Panels.DevicePanel, 3);
     EXPECT_EQ(Find(ctx.Form5, "ProgressBar1")->width(), c.multi ? 454 : 617);
     EXPECT_EQ(Find(ctx.Form5, "ProgressBar2")->isVisibleTo(ctx.Form5), c.multi);
   }

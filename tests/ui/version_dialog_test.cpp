@@ -34,7 +34,7 @@ TEST(VersionDialog, IdentityDoubleClickOpensItWithTheBuildCaption) {
   EXPECT_EQ(ctx.Form4->windowTitle().toStdString(), std::string(kUpdaterIdentity) + "   [ " +
                                                         BuildTime() + " - " + BuildDate() + " ]");
   // The test set carries catalogue images: the dialog lists what the store says.
-  EXPECT_EQ(Items(Find<QListWidget>(ctx.Form4, "ListBox1")), VersionListLines(ctx.images));
+  EXPECT_EQ(Items(Find<QListWidget>(ctx.Form4, "ListBox1")), VersionListLines(ctx.flow().images));
   EXPECT_GT(Find<QListWidget>(ctx.Form4, "ListBox1")->count(), 2);
 }
 

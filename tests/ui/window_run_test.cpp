@@ -92,7 +92,7 @@ TEST_F(WindowRun, LoaderSuccessShowsGreenTextAndTheDeviceLines) {
 
 TEST_F(WindowRun, LoaderWithoutPortAsksForANewOneInRed) {
   Start(kLoaderIdentity);
-  Ctx().protocol.SelectedPort = -1;
+  Ctx().flow().protocol.SelectedPort = -1;
   Button("Button1")->click();
   EXPECT_EQ(Text(Label("Label1")), kPortNotValid);
   EXPECT_EQ(TextColour(Label("Label1")), QColor(255, 0, 0));
@@ -135,9 +135,9 @@ TEST_F(WindowRun, MainWindowSuccessIsWhiteOnGreenAndNotified) {
   EXPECT_TRUE(Visible("Button1"));
   EXPECT_FALSE(Visible("Button2"));
   EXPECT_EQ(Bar()->PanelText(0), "COM1");
-  ASSERT_NE(Ctx().notifier, nullptr);
-  EXPECT_EQ(Ctx().notifier->LastOutcome(), 1);
-  EXPECT_EQ(Ctx().notifier->OutcomeCount(), 1u);
+  ASSERT_NE(Ctx().flow().notifier, nullptr);
+  EXPECT_EQ(Ctx().flow().notifier->LastOutcome(), 1);
+  EXPECT_EQ(Ctx().flow().notifier->OutcomeCount(), 1u);
 }
 
 TEST_F(WindowRun, MainWindowNamesTheProgramThatHoldsThePort) {

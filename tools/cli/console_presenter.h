@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli_event.h"
-#include "protocol/presenter.h"
+#include "front/window_presenter.h"
 
 namespace orvanel::cli {
 
@@ -41,7 +41,7 @@ class ConsoleProgressBar : public ProgressBar {
   BarState state_ = BarState::Normal;
 };
 
-class ConsolePresenter : public StatusPresenter {
+class ConsolePresenter : public WindowPresenter {
  public:
   ConsolePresenter(WindowVariant front, EventSink& sink);
 
