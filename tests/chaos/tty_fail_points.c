@@ -1,8 +1,8 @@
 /* Preloaded in front of libfiu's own libraries by scripts/chaos-tests.
  *
- * 1. Failure points for the terminal calls that libfiu's POSIX preload
- *    library leaves out (ioctl and the tc* line calls), so that fiu-run fails
- *    them like read or poll. Whether a call fails is libfiu's decision (its
+ * 1. Failure points for the calls that libfiu's POSIX preload library leaves
+ *    out (ioctl, the tc* line calls, and ppoll, which the reply wait uses),
+ *    so that fiu-run fails them like read or poll. Whether a call fails is libfiu's decision (its
  *    random draw from FIU_PRNG_SEED); this library only asks it.
  * 2. A tally of the faults libfiu injected, point by point, kept in a shared
  *    file mapping named by CHAOS_FAULT_TALLY so that it survives a crash. */
@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -85,6 +87,16 @@ int ioctl(int fd, unsigned long request, ...) {
   if (fiu_fail("posix/io/tty/ioctl")) return failed();
   if (real == NULL) real = (int (*)(int, unsigned long, void *))next_symbol("ioctl");
   return real(fd, request, argument);
+}
+
+/* Under poll's own point: to the updater both are the same wait. */
+int ppoll(struct pollfd *fds, nfds_t count, const struct timespec *timeout, const sigset_t *mask) {
+  static int (*real)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
+  if (fiu_fail("posix/io/net/poll")) return failed();
+  if (real == NULL) {
+    real = (int (*)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *))next_symbol("ppoll");
+  }
+  return real(fds, count, timeout, mask);
 }
 
 int tcgetattr(int fd, struct termios *tio) {
