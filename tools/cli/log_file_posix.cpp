@@ -68,6 +68,8 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   // Our appenders take turns, so that none looks at the file's last byte
   // while another's line is half there. The lock goes with the descriptor.
   if (regular && ::flock(fd.get(), LOCK_EX) != 0) return Fail(error);
+  // The size read before the lock may be another appender's old end.
+  if (regular && ::fstat(fd.get(), &info) != 0) return Fail(error);
   std::string whole;
   if (regular && !EndsInNewline(path, info.st_size)) whole = "\n";  // an earlier line cut short
   whole += line + '\n';
