@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,18 @@
 #include "serial/port_holders.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
+
+// The updater's flock() comes here (this test links with --wrap=flock), so a
+// test can act at the moment the port is being locked.
+namespace {
+std::function<void()> beforeLock;
+}  // namespace
+
+extern "C" int __real_flock(int fd, int operation);
+extern "C" int __wrap_flock(int fd, int operation) {
+  if (beforeLock) std::exchange(beforeLock, nullptr)();
+  return __real_flock(fd, operation);
+}
 
 namespace orvanel {
 namespace {
@@ -60,18 +74,25 @@ TEST_F(FakeProc, NothingToReportForAFreeDeviceOrANonDevice) {
 }
 
 // Only targets under /dev/ are followed: a descriptor on a hung network or
-// FUSE mount would block the look. A node of the same device elsewhere shows
-// that nothing outside /dev/ was looked at.
+// FUSE mount would block the look. Paths elsewhere that lead to the device
+// all the same, a link to it or a node of it, show that nothing outside /dev/
+// was looked at.
 TEST_F(FakeProc, OnlyTargetsUnderDevAreFollowed) {
+  const fs::path mount = fs::path(root.path()) / "mnt";
+  fs::create_directories(mount);
+  fs::create_symlink("/dev/null", mount / "null-link");
+  Process("811", "nfs-user", {(mount / "null-link").string()});
   struct stat null {};
   ASSERT_EQ(stat("/dev/null", &null), 0);
-  const std::string twin = root.path() + "/null-twin";
-  if (mknod(twin.c_str(), S_IFCHR | 0600, null.st_rdev) != 0) GTEST_SKIP() << "mknod needs root";
-  Process("812", "fuse-user", {twin});
+  const std::string twin = (mount / "null-twin").string();
+  const bool haveTwin = mknod(twin.c_str(), S_IFCHR | 0600, null.st_rdev) == 0;  // needs root
+  if (haveTwin) Process("812", "fuse-user", {twin});
   Process("900", "bash", {"/dev/null"});
+
   const std::vector<PortHolder> holders = FindPortHolders("/dev/null", root.path(), 1);
   ASSERT_EQ(holders.size(), 1u);
   EXPECT_EQ(holders[0].pid, 900);
+  if (!haveTwin) GTEST_SKIP() << "the device node outside /dev/ needs root (mknod)";
 }
 
 TEST(PortHolders, APortHeldByAPlainOpenIsRefusedAndTheHolderNamed) {
@@ -89,6 +110,23 @@ TEST(PortHolders, APortHeldByAPlainOpenIsRefusedAndTheHolderNamed) {
   holder.Stop();
   EXPECT_NE(driver.PortOpen(32, 115200, 0, 2, 8, 0), nullptr);
   EXPECT_EQ(driver.LastOpenDetail(32), "");
+}
+
+// A program that opens the port after the updater's open() but before its
+// lock (a modem prober, say) must be seen too: a look taken before the lock
+// would miss it and leave it reading the device's replies.
+TEST(PortHolders, AProgramThatOpensThePortJustBeforeTheLockIsFound) {
+  testing::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  testing::PlainHolder holder(pty.slavePath(), testing::PlainHolder::OnCue);
+  beforeLock = [&holder] { holder.OpenNow(); };
+
+  PortDriver driver([&pty](int) { return pty.slavePath(); });
+  EXPECT_EQ(driver.PortOpen(32, 115200, 0, 2, 8, 0), nullptr);
+  beforeLock = nullptr;
+  EXPECT_TRUE(holder.ok());
+  EXPECT_EQ(driver.LastOpenFailure(32), OpenFailure::Busy);
+  EXPECT_EQ(driver.LastOpenDetail(32), "in use by plainholder (pid " + std::to_string(holder.pid()) + ")");
 }
 
 }  // namespace

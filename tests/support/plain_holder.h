@@ -2,35 +2,64 @@
 // kind, as a terminal program or a modem prober does. Its command name is
 // "plainholder"; it ends with the object.
 #pragma once
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace orvanel::testing {
 
 class PlainHolder {
  public:
-  explicit PlainHolder(const std::string& path) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
+  // OnCue: the process starts now but opens only at OpenNow(), so it can
+  // arrive at a chosen moment without inheriting what the test opened since.
+  enum Start { AtOnce, OnCue };
+
+  explicit PlainHolder(const std::string& path, Start start = AtOnce) {
+    int cue[2];
+    if (pipe(cue) != 0) return;
+    if (pipe(ready_) != 0) {
+      close(cue[0]);
+      close(cue[1]);
+      return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
       prctl(PR_SET_NAME, "plainholder");
+      CloseInherited(cue[0], ready_[1]);
+      char go = 0;
+      if (start == OnCue) (void)!read(cue[0], &go, 1);
       const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
       const char state = fd >= 0 ? 'y' : 'n';
-      (void)!write(ready[1], &state, 1);
+      (void)!write(ready_[1], &state, 1);
       for (;;) pause();
     }
-    close(ready[1]);
-    char state = 'n';
-    ok_ = pid_ > 0 && read(ready[0], &state, 1) == 1 && state == 'y';
-    close(ready[0]);
+    close(cue[0]);
+    close(ready_[1]);
+    cue_ = cue[1];
+    if (start == AtOnce) OpenNow();
   }
-  ~PlainHolder() { Stop(); }
+  ~PlainHolder() {
+    Stop();
+    if (cue_ >= 0) close(cue_);
+    if (ready_[0] >= 0) close(ready_[0]);
+  }
+  PlainHolder(const PlainHolder&) = delete;
+  PlainHolder& operator=(const PlainHolder&) = delete;
+
+  // Returns once the process has the device open (or failed to open it).
+  bool OpenNow() {
+    const char go = 'g';
+    char state = 'n';
+    ok_ = pid_ > 0 && write(cue_, &go, 1) == 1 && read(ready_[0], &state, 1) == 1 && state == 'y';
+    return ok_;
+  }
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
@@ -41,7 +70,23 @@ class PlainHolder {
   int pid() const { return pid_; }
 
  private:
+  // A descriptor inherited from the test (the pty's own slave, say) would make
+  // the process a holder before it opens anything.
+  static void CloseInherited(int keepA, int keepB) {
+    std::vector<int> inherited;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+      const int fd = std::atoi(entry->d_name);
+      if (fd > 2 && fd != dirfd(dir) && fd != keepA && fd != keepB) inherited.push_back(fd);
+    }
+    closedir(dir);
+    for (int fd : inherited) close(fd);
+  }
+
   pid_t pid_ = -1;
+  int cue_ = -1;
+  int ready_[2] = {-1, -1};
   bool ok_ = false;
 };
 
