@@ -12,6 +12,7 @@
 #include "serial/port_driver.h"
 #include "serial/port_names.h"
 #include "serial/serial_device.h"
+#include "import_patch.h"
 
 namespace orvanel {
 namespace {
@@ -31,6 +32,40 @@ class ErrorBoxRecorder {
     };
   }
   std::vector<BoxCall> calls;
+};
+
+// A driver that takes the first-byte read mode but refuses the plain
+// time-outs once armed, and a count of the program's ReadFile calls.
+class CommFaults {
+ public:
+  CommFaults()
+      : timeouts_("kernel32.dll", "SetCommTimeouts", reinterpret_cast<void*>(&SetTimeouts)),
+        reads_("kernel32.dll", "ReadFile", reinterpret_cast<void*>(&CountedRead)) {
+    active_ = this;
+  }
+  ~CommFaults() { active_ = nullptr; }
+  bool ok() const { return timeouts_.ok() && reads_.ok(); }
+
+  bool refusePlainTimeouts = false;
+  int readFileCalls = 0;
+
+ private:
+  static BOOL WINAPI SetTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
+    const bool plain = timeouts->ReadTotalTimeoutMultiplier == 0 && timeouts->ReadTotalTimeoutConstant == 0;
+    if (active_->refusePlainTimeouts && plain) {
+      SetLastError(ERROR_GEN_FAILURE);
+      return FALSE;
+    }
+    return active_->timeouts_.original<decltype(&SetCommTimeouts)>()(handle, timeouts);
+  }
+  static BOOL WINAPI CountedRead(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED overlapped) {
+    ++active_->readFileCalls;
+    return active_->reads_.original<decltype(&ReadFile)>()(handle, buffer, count, got, overlapped);
+  }
+
+  static inline CommFaults* active_ = nullptr;
+  testing::ImportPatch timeouts_;
+  testing::ImportPatch reads_;
 };
 
 std::string TestPortName() {
@@ -228,6 +263,38 @@ TEST_F(LoopbackPort, PortTableOpensTheComPortByIndex) {
   driver.PortClose(index);
   EXPECT_EQ(driver.PortFlush(index), -2);
   EXPECT_EQ(driver.PortWrite(index, search, sizeof(search)), 0);
+}
+
+// A read after a wait takes what is buffered in the wait's first-byte mode;
+// switching back to the plain time-outs is not needed, and when the driver
+// refused that switch every read failed while the wait saw bytes: the reply
+// wait spun until its time-out without taking a byte.
+TEST_F(LoopbackPort, ReadsNeedNoSwitchBackFromTheWaitMode) {
+  const int index = ComIndexFromName(name_);
+  ASSERT_GE(index, 0);
+  PortDriver driver;
+  ASSERT_NE(driver.PortOpen(index, 115200, 0, 2, 8, 0), nullptr);
+  CommFaults faults;
+  ASSERT_TRUE(faults.ok());
+  faults.refusePlainTimeouts = true;
+  // A wait on a quiet line leaves the port in the first-byte mode, as the
+  // reply wait does while the device has not answered yet.
+  ASSERT_FALSE(driver.PortWaitInput(index, 50));
+
+  std::vector<std::uint8_t> frame(64);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(0x30 + i);
+  ASSERT_NE(driver.PortWrite(index, frame.data(), frame.size()), 0);
+  std::vector<std::uint8_t> got;
+  std::uint8_t buffer[256];
+  const std::size_t maxPasses = 2 * frame.size();  // every pass brings a byte at least
+  for (std::size_t pass = 0; pass < maxPasses && got.size() < frame.size(); ++pass) {
+    if (!driver.PortWaitInput(index, 3000)) break;
+    const std::size_t n = driver.PortRead(index, buffer, sizeof(buffer));
+    got.insert(got.end(), buffer, buffer + n);
+  }
+  EXPECT_EQ(got, frame);
+  EXPECT_FALSE(driver.PortLineLost(index));
+  EXPECT_LE(faults.readFileCalls, static_cast<int>(maxPasses));
 }
 
 // Half-duplex: the loopback plays the transceiver's echo, which the write
