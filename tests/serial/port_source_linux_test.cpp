@@ -1,14 +1,60 @@
 // The Linux device source over a fake sysfs tree and port map.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "serial/port_discovery.h"
 #include "serial/port_source_linux.h"
 #include "support/temp_dir.h"
+
+// A folder that goes bad part-way through a listing, as a sysfs folder can
+// when its adapter is unplugged during the scan. This program's readdir stands
+// in front of the C library's, which std::filesystem calls.
+namespace {
+
+struct ReaddirFault {
+  std::string directory;       // empty: no fault
+  int entriesBeforeFailure = 0;
+  int entriesGiven = 0;
+  int failures = 0;
+};
+ReaddirFault readdirFault;
+
+std::string DirectoryOf(DIR* stream) {
+  char path[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(dirfd(stream));
+  const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+bool IsDotEntry(const dirent* entry) {
+  return std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+}
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* stream) {
+  static auto* real = reinterpret_cast<dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
+  ReaddirFault& fault = readdirFault;
+  if (fault.directory.empty() || DirectoryOf(stream) != fault.directory) return real(stream);
+  if (fault.entriesGiven >= fault.entriesBeforeFailure) {
+    ++fault.failures;
+    errno = EIO;
+    return nullptr;
+  }
+  dirent* entry = real(stream);
+  if (entry != nullptr && !IsDotEntry(entry)) ++fault.entriesGiven;
+  return entry;
+}
 
 namespace orvanel {
 namespace {
@@ -138,6 +184,38 @@ TEST_F(FakeSysfs, DiscoveryListsTheSourceThroughTheCallerFields) {
   EXPECT_STREQ(friendly, "FT232R USB UART (/dev/ttyUSB3)");
   EXPECT_EQ(discovery.PortListNext(list.get(), port, friendly), 0);
   EXPECT_EQ(discovery.PortListClose(std::move(list)), 1);
+}
+
+// Listing ports must never throw: a folder that cannot be read, or fails
+// after its first entry, costs its own ports at most, never the others.
+TEST_F(FakeSysfs, AFolderThatCannotBeReadCostsOnlyItsOwnPorts) {
+  AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3");
+  UsbInterface("usb1/1-1/1-1:1.0", "0403", "6001");
+  Write("sys/devices/usb1/1-1/product", "FT232R USB UART");
+  MapEntry("COM2", "/dev/null");
+  const std::string mapped = "COM2 = /dev/null (port map)";
+  const std::string usb = "COM36 = FT232R USB UART (/dev/ttyUSB3)";
+  struct Case {
+    std::string directory;
+    int entriesBeforeFailure;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {roots.sysClassTty, 1, {mapped, usb}},
+      {roots.sysClassTty, 0, {mapped}},
+      {roots.portMapDirectory, 1, {mapped, usb}},
+      {roots.portMapDirectory, 0, {usb}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory + " fails after " + std::to_string(c.entriesBeforeFailure) + " entries");
+    readdirFault = ReaddirFault{fs::canonical(c.directory).string(), c.entriesBeforeFailure};
+    std::vector<PortDevice> devices;
+    EXPECT_NO_THROW(devices = Snapshot());
+    const int failures = readdirFault.failures;
+    readdirFault = ReaddirFault{};
+    EXPECT_GT(failures, 0);  // the fault was there to be met
+    EXPECT_EQ(Names(devices), c.expected);
+  }
 }
 
 }  // namespace
