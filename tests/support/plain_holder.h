@@ -2,16 +2,15 @@
 // kind, as a terminal program or a modem prober does. Its command name is
 // "plainholder"; it ends with the object.
 #pragma once
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace orvanel::testing {
 
@@ -71,17 +70,14 @@ class PlainHolder {
 
  private:
   // A descriptor inherited from the test (the pty's own slave, say) would make
-  // the process a holder before it opens anything.
+  // the process a holder before it opens anything. Raw system calls only: the
+  // test program may have threads, so the child must not allocate.
   static void CloseInherited(int keepA, int keepB) {
-    std::vector<int> inherited;
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) return;
-    while (const dirent* entry = readdir(dir)) {
-      const int fd = std::atoi(entry->d_name);
-      if (fd > 2 && fd != dirfd(dir) && fd != keepA && fd != keepB) inherited.push_back(fd);
-    }
-    closedir(dir);
-    for (int fd : inherited) close(fd);
+    const unsigned low = static_cast<unsigned>(std::min(keepA, keepB));
+    const unsigned high = static_cast<unsigned>(std::max(keepA, keepB));
+    if (low > 3) syscall(SYS_close_range, 3u, low - 1, 0u);
+    if (high > low + 1) syscall(SYS_close_range, low + 1, high - 1, 0u);
+    syscall(SYS_close_range, high + 1, ~0u, 0u);
   }
 
   pid_t pid_ = -1;
