@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "forms/form_design.h"
+#include "support/route_recorder.h"
 #include "ui/route_binding.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {
 namespace {
 
-// Records "TForm1.Button1Click" for each handler run.
-struct Recorder {
-  std::vector<std::string> ran;
-  RouteResolver Resolver() {
-    return [this](const char* form, const char* handler) -> std::function<void()> {
-      return [this, name = std::string(form) + "." + handler] { ran.push_back(name); };
-    };
-  }
-};
+using testing::RouteRecorder;
 
 void DoubleClick(QWidget* widget) {
   const QPointF at(2, 2);
@@ -63,7 +56,7 @@ void Fire(QWidget* form, const forms::RouteDesign& route) {
 template <typename Form>
 void ExpectEveryRouteRunsItsHandler(AppContext& ctx) {
   Form form(ctx);
-  Recorder recorder;
+  RouteRecorder recorder;
   EXPECT_EQ(BindRoutes(&form, recorder.Resolver()), std::vector<std::string>());
   const forms::FormDesign* design = forms::FindForm(form.objectName().toUtf8().constData());
   ASSERT_NE(design, nullptr);
@@ -94,7 +87,7 @@ TEST(Routes, WhatCannotBeBoundIsReported) {
   App();
   QMainWindow bare;
   bare.setObjectName("TForm1");
-  Recorder recorder;
+  RouteRecorder recorder;
   EXPECT_EQ(BindRoutes(&bare, recorder.Resolver()),
             (std::vector<std::string>{"TForm1: Button1 Click -> Button1Click",
                                       "TForm1: Button2 Click -> Button2Click",

@@ -5,21 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/route_recorder.h"
 #include "win32ui/route_binding.h"
 #include "win32ui_support.h"
 
 namespace orvanel::win32::test {
 namespace {
 
-// Records "TForm1.Button1Click" for each handler run.
-struct Recorder {
-  std::vector<std::string> ran;
-  RouteResolver Resolver() {
-    return [this](const char* form, const char* handler) -> std::function<void()> {
-      return [this, name = std::string(form) + "." + handler] { ran.push_back(name); };
-    };
-  }
-};
+using testing::RouteRecorder;
 
 void Fire(FormWindow& form, const forms::RouteDesign& route) {
   switch (route.event) {
@@ -44,7 +37,7 @@ TEST(Win32Routes, EveryDesignedRouteOfEveryWindowRunsExactlyItsHandler) {
   for (const char* name : {"TForm1", "TForm2", "TForm3", "TForm4", "TForm5", "TForm6"}) {
     const forms::FormDesign& design = *forms::FindForm(name);
     FormWindow form(design, nullptr);
-    Recorder recorder;
+    RouteRecorder recorder;
     EXPECT_EQ(BindRoutes(form, recorder.Resolver()), std::vector<std::string>()) << name;
     ASSERT_GT(design.routeCount, 0) << name;
     for (int i = 0; i < design.routeCount; ++i) {
