@@ -23,7 +23,6 @@ void Fire(FormWindow& form, const forms::RouteDesign& route) {
       SendMessageA(form.Control(route.sender), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
       return;
     case RouteEvent::Close:
-      form.Show();
       SendMessageA(form.Handle(), WM_CLOSE, 0, 0);
       return;
     case RouteEvent::Show:
