@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "front/route_event.h"
+
 namespace orvanel::forms {
 
 enum class ControlKind {
@@ -69,6 +71,14 @@ struct MenuItemDesign {
   const char* text;
 };
 
+// One designed connection: `event` of `sender` (a control, a menu item or the
+// form itself) calls the form's handler `handler` (Button1Click, FormClose ...).
+struct RouteDesign {
+  const char* sender;
+  RouteEvent event;
+  const char* handler;
+};
+
 struct FormDesign {
   const char* name;     // TForm1 ...
   const char* caption;  // the design caption
@@ -84,6 +94,8 @@ struct FormDesign {
   int controlCount;
   const MenuItemDesign* menu;
   int menuCount;
+  const RouteDesign* routes;
+  int routeCount;
 
   // nullptr when the form has no such control.
   const ControlDesign* Find(const char* controlName) const;

@@ -14,20 +14,10 @@
 //     then non-empty, show it and end the program.
 //  4. Show Front().view and run the toolkit's message loop until
 //     FrontHost::Quit is called.
-//  5. Route every user action to the form's handler and nothing else:
-//       main window (Form1): Update -> Button1Click, Stop -> Button2Click,
-//         menu Change port -> S1Click, double click on Label1 ->
-//         Label1DblClick, window closing -> FormClose
-//       Loader (Form6): Update FW -> Button1Click, Abort -> Button2Click,
-//         menu Change Port -> ChangePort1Click, closing -> FormClose
-//       Upgrade (Form5): START -> Button1Click, STOP -> Button2Click,
-//         menu Serial Port -> SerialPort1Click, closing -> FormClose
-//       port dialog (Form3): shown -> FormShow, Ok -> Button1Click,
-//         Cancel -> Button2Click
-//       version dialog (Form4): shown -> FormShow, Ok -> Button1Click
-//       agreement (Form2): check box -> CheckBox1Click, Next -> Button1Click,
-//         Exit -> Button2Click, closing -> FormClose
-//     A form pointer of a form the variant does not create stays null.
+//  5. Route every user action to the form's handler and nothing else: bind
+//     each form's designed routes (FormDesign::routes, from the .ui files'
+//     connections) through FlowRoutes (routes.h). A form pointer of a form
+//     the variant does not create stays null; its handlers do nothing.
 //  6. Button1Click of a front window returns only when the run is over: the
 //     protocol calls FrontHost::ProcessEvents in every wait, and the Stop,
 //     close and menu handlers run from inside it. A second start while one

@@ -1,9 +1,5 @@
 #include "ui/agreement_dialog.h"
 
-#include <QCloseEvent>
-
-#include "front/agreement_flow.h"
-#include "ui/app_context.h"
 #include "ui/design.h"
 #include "ui_agreement_dialog.h"
 
@@ -19,9 +15,8 @@ Ui::TForm2* SetUp(QWidget* form, Ui::TForm2* ui) {
 
 }  // namespace
 
-TForm2::TForm2(AppContext& app)
-    : app_(app),
-      ui_(SetUp(this, new Ui::TForm2)),
+TForm2::TForm2(AppContext&)
+    : ui_(SetUp(this, new Ui::TForm2)),
       window_(this),
       label1_(ui_->Label1),
       label2_(ui_->Label2),
@@ -41,24 +36,5 @@ TForm2::TForm2(AppContext& app)
 }
 
 TForm2::~TForm2() = default;
-
-AgreementFlow* TForm2::Flow() const { return app_.flow().Form2; }
-
-void TForm2::CheckBox1Click() {
-  if (AgreementFlow* flow = Flow()) flow->CheckBox1Click();
-}
-
-void TForm2::Button1Click() {
-  if (AgreementFlow* flow = Flow()) flow->Button1Click();
-}
-
-void TForm2::Button2Click() {
-  if (AgreementFlow* flow = Flow()) flow->Button2Click();
-}
-
-void TForm2::closeEvent(QCloseEvent* event) {
-  if (AgreementFlow* flow = Flow()) flow->FormClose();
-  event->accept();
-}
 
 }  // namespace orvanel

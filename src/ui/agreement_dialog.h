@@ -13,7 +13,6 @@ class TForm2;
 namespace orvanel {
 
 class AppContext;
-class AgreementFlow;
 
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -25,18 +24,7 @@ class TForm2 : public QWidget {
   Ui::TForm2& Controls() { return *ui_; }
   const AgreementViews& Views() const { return views_; }
 
- public slots:
-  void CheckBox1Click();
-  void Button1Click();
-  void Button2Click();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  AgreementFlow* Flow() const;
-
-  AppContext& app_;
   std::unique_ptr<Ui::TForm2> ui_;
   QtWindowView window_;
   QtLabelView label1_, label2_, groupBox1_;

@@ -1,10 +1,14 @@
 #include "ui/app_context.h"
 
+#include <cassert>
+
+#include "front/routes.h"
 #include "ui/agreement_dialog.h"
 #include "ui/design.h"
 #include "ui/loader_window.h"
 #include "ui/main_window.h"
 #include "ui/port_dialog.h"
+#include "ui/route_binding.h"
 #include "ui/upgrade_window.h"
 #include "ui/version_dialog.h"
 
@@ -34,6 +38,14 @@ Form* Keep(std::vector<std::unique_ptr<QWidget>>& forms, std::unique_ptr<Form> f
   Form* kept = form.get();
   forms.push_back(std::move(form));
   return kept;
+}
+
+// Before the creation steps, which may already show a dialog.
+void Route(QWidget* form, Flow& flow) {
+  if (form == nullptr) return;
+  const std::vector<std::string> unbound = BindRoutes(form, FlowRoutes(flow));
+  assert(unbound.empty() && "a designed route names no control or handler");
+  (void)unbound;
 }
 
 }  // namespace
@@ -69,6 +81,11 @@ void AppContext::CreateForms() {
   views.agreement = form2->Views();
   views.portDialog = form3->Views();
   views.versionDialog = form4->Views();
+  for (QWidget* form : {static_cast<QWidget*>(form5), static_cast<QWidget*>(form6),
+                        static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
+                        static_cast<QWidget*>(form3.get()), static_cast<QWidget*>(form4.get())}) {
+    Route(form, flow_);
+  }
   flow_.CreateForms(views);
   Form5 = form5;
   Form6 = form6;

@@ -1,7 +1,5 @@
 #include "ui/loader_window.h"
 
-#include <QCloseEvent>
-
 #include "ui/app_context.h"
 #include "ui/design.h"
 #include "ui_loader_window.h"
@@ -46,26 +44,5 @@ TForm6::~TForm6() = default;
 LoaderWindowFlow* TForm6::Flow() const { return app_.flow().Form6; }
 
 bool TForm6::Running() const { return Flow() != nullptr && Flow()->Running(); }
-
-void TForm6::clearLabel() {
-  if (LoaderWindowFlow* flow = Flow()) flow->clearLabel();
-}
-
-void TForm6::Button1Click() {
-  if (LoaderWindowFlow* flow = Flow()) flow->Button1Click();
-}
-
-void TForm6::Button2Click() {
-  if (LoaderWindowFlow* flow = Flow()) flow->Button2Click();
-}
-
-void TForm6::ChangePort1Click() {
-  if (LoaderWindowFlow* flow = Flow()) flow->ChangePort1Click();
-}
-
-void TForm6::closeEvent(QCloseEvent* event) {
-  if (LoaderWindowFlow* flow = Flow()) flow->FormClose();
-  event->accept();
-}
 
 }  // namespace orvanel

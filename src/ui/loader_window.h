@@ -26,15 +26,6 @@ class TForm6 : public QMainWindow {
   const LoaderWindowViews& Views() const { return views_; }
   bool Running() const;
 
- public slots:
-  void clearLabel();
-  void Button1Click();
-  void Button2Click();
-  void ChangePort1Click();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   LoaderWindowFlow* Flow() const;
 

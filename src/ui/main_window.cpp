@@ -1,7 +1,5 @@
 #include "ui/main_window.h"
 
-#include <QCloseEvent>
-
 #include "front/main_window_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
@@ -32,7 +30,6 @@ TForm1::TForm1(AppContext& app)
       label4_(ui_->Label4),
       image1_(ui_->Image1),
       image2_(ui_->Image2) {
-  ui_->Label1->installEventFilter(this);
   views_.Window = &window_;
   views_.Button1 = &button1_;
   views_.Button2 = &button2_;
@@ -54,34 +51,5 @@ MainWindowFlow* TForm1::Flow() const { return app_.flow().Form1; }
 bool TForm1::Initialised() const { return Flow() != nullptr && Flow()->Initialised(); }
 
 bool TForm1::Running() const { return Flow() != nullptr && Flow()->Running(); }
-
-void TForm1::Button1Click() {
-  if (MainWindowFlow* flow = Flow()) flow->Button1Click();
-}
-
-void TForm1::Button2Click() {
-  if (MainWindowFlow* flow = Flow()) flow->Button2Click();
-}
-
-void TForm1::S1Click() {
-  if (MainWindowFlow* flow = Flow()) flow->S1Click();
-}
-
-void TForm1::Label1DblClick() {
-  if (MainWindowFlow* flow = Flow()) flow->Label1DblClick();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->Label1 && event->type() == QEvent::MouseButtonDblClick) {
-    Label1DblClick();
-    return true;
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-  if (MainWindowFlow* flow = Flow()) flow->FormClose();
-  event->accept();
-}
 
 }  // namespace orvanel

@@ -27,16 +27,6 @@ class TForm1 : public QMainWindow {
   bool Initialised() const;
   bool Running() const;
 
- public slots:
-  void Button1Click();
-  void Button2Click();
-  void S1Click();
-  void Label1DblClick();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   MainWindowFlow* Flow() const;
 

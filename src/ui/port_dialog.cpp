@@ -1,7 +1,5 @@
 #include "ui/port_dialog.h"
 
-#include <QShowEvent>
-
 #include "front/port_dialog_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
@@ -34,22 +32,8 @@ TForm3::~TForm3() = default;
 
 PortDialogFlow* TForm3::Flow() const { return app_.flow().Form3; }
 
-void TForm3::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (event->spontaneous()) return;
-  if (PortDialogFlow* flow = Flow()) flow->FormShow();
-}
-
 std::int16_t TForm3::PortFromItem(std::int16_t index) const {
   return Flow() ? Flow()->PortFromItem(index) : 0;
-}
-
-void TForm3::Button1Click() {
-  if (PortDialogFlow* flow = Flow()) flow->Button1Click();
-}
-
-void TForm3::Button2Click() {
-  if (PortDialogFlow* flow = Flow()) flow->Button2Click();
 }
 
 }  // namespace orvanel

@@ -28,13 +28,6 @@ class TForm3 : public QWidget {
 
   std::int16_t PortFromItem(std::int16_t index) const;
 
- public slots:
-  void Button1Click();
-  void Button2Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   PortDialogFlow* Flow() const;
 

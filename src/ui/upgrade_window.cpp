@@ -1,7 +1,5 @@
 #include "ui/upgrade_window.h"
 
-#include <QCloseEvent>
-
 #include "front/upgrade_window_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
@@ -40,22 +38,5 @@ TForm5::~TForm5() = default;
 UpgradeWindowFlow* TForm5::Flow() const { return app_.flow().Form5; }
 
 bool TForm5::Running() const { return Flow() != nullptr && Flow()->Running(); }
-
-void TForm5::Button1Click() {
-  if (UpgradeWindowFlow* flow = Flow()) flow->Button1Click();
-}
-
-void TForm5::Button2Click() {
-  if (UpgradeWindowFlow* flow = Flow()) flow->Button2Click();
-}
-
-void TForm5::SerialPort1Click() {
-  if (UpgradeWindowFlow* flow = Flow()) flow->SerialPort1Click();
-}
-
-void TForm5::closeEvent(QCloseEvent* event) {
-  if (UpgradeWindowFlow* flow = Flow()) flow->FormClose();
-  event->accept();
-}
 
 }  // namespace orvanel

@@ -26,14 +26,6 @@ class TForm5 : public QMainWindow {
   const UpgradeWindowViews& Views() const { return views_; }
   bool Running() const;
 
- public slots:
-  void Button1Click();
-  void Button2Click();
-  void SerialPort1Click();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   UpgradeWindowFlow* Flow() const;
 

@@ -1,7 +1,5 @@
 #include "ui/version_dialog.h"
 
-#include <QShowEvent>
-
 #include "front/version_dialog_flow.h"
 #include "ui/app_context.h"
 #include "ui/design.h"
@@ -29,21 +27,11 @@ TForm4::~TForm4() = default;
 
 VersionDialogFlow* TForm4::Flow() const { return app_.flow().Form4; }
 
-void TForm4::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (event->spontaneous()) return;
-  if (VersionDialogFlow* flow = Flow()) flow->FormShow();
-}
-
 void TForm4::AddVersionLine(std::int8_t lineNumber, const std::string& deviceName,
                             std::int8_t boardByte, std::uint8_t preparationByte) {
   if (VersionDialogFlow* flow = Flow()) {
     flow->AddVersionLine(lineNumber, deviceName, boardByte, preparationByte);
   }
-}
-
-void TForm4::Button1Click() {
-  if (VersionDialogFlow* flow = Flow()) flow->Button1Click();
 }
 
 }  // namespace orvanel

@@ -30,12 +30,6 @@ class TForm4 : public QWidget {
   void AddVersionLine(std::int8_t lineNumber, const std::string& deviceName, std::int8_t boardByte,
                       std::uint8_t preparationByte);
 
- public slots:
-  void Button1Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   VersionDialogFlow* Flow() const;
 

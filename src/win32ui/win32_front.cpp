@@ -1,14 +1,11 @@
 #include "win32ui/win32_front.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
-#include "front/agreement_flow.h"
-#include "front/loader_window_flow.h"
-#include "front/main_window_flow.h"
-#include "front/port_dialog_flow.h"
-#include "front/upgrade_window_flow.h"
-#include "front/version_dialog_flow.h"
+#include "front/routes.h"
+#include "win32ui/route_binding.h"
 #include "win32ui/views_win32.h"
 
 namespace orvanel::win32 {
@@ -116,49 +113,14 @@ FormViews Win32Front::BuildViews() {
   return v;
 }
 
-// Every action goes to its form's handler and nothing else; a form the
-// variant does not create has a null flow and gets no handlers.
+// Every action goes to its form's handler and nothing else, as the forms'
+// designs route them; a handler of a form whose flow is null does nothing.
 void Win32Front::Route() {
-  Flow& flow = *flow_;
-  if (MainWindowFlow* form = flow.Form1) {
-    FormWindow& w = *Form("TForm1");
-    w.OnClick("Button1", [form] { form->Button1Click(); });
-    w.OnClick("Button2", [form] { form->Button2Click(); });
-    w.OnClick("S1", [form] { form->S1Click(); });
-    w.OnDoubleClick("Label1", [form] { form->Label1DblClick(); });
-    w.OnClose([form] { form->FormClose(); });
-  }
-  if (AgreementFlow* form = flow.Form2) {
-    FormWindow& w = *Form("TForm2");
-    w.OnClick("CheckBox1", [form] { form->CheckBox1Click(); });
-    w.OnClick("Button1", [form] { form->Button1Click(); });
-    w.OnClick("Button2", [form] { form->Button2Click(); });
-    w.OnClose([form] { form->FormClose(); });
-  }
-  if (PortDialogFlow* form = flow.Form3) {
-    FormWindow& w = *Form("TForm3");
-    w.OnShow([form] { form->FormShow(); });
-    w.OnClick("Button1", [form] { form->Button1Click(); });
-    w.OnClick("Button2", [form] { form->Button2Click(); });
-  }
-  if (VersionDialogFlow* form = flow.Form4) {
-    FormWindow& w = *Form("TForm4");
-    w.OnShow([form] { form->FormShow(); });
-    w.OnClick("Button1", [form] { form->Button1Click(); });
-  }
-  if (UpgradeWindowFlow* form = flow.Form5) {
-    FormWindow& w = *Form("TForm5");
-    w.OnClick("Button1", [form] { form->Button1Click(); });
-    w.OnClick("Button2", [form] { form->Button2Click(); });
-    w.OnClick("SerialPort1", [form] { form->SerialPort1Click(); });
-    w.OnClose([form] { form->FormClose(); });
-  }
-  if (LoaderWindowFlow* form = flow.Form6) {
-    FormWindow& w = *Form("TForm6");
-    w.OnClick("Button1", [form] { form->Button1Click(); });
-    w.OnClick("Button2", [form] { form->Button2Click(); });
-    w.OnClick("ChangePort1", [form] { form->ChangePort1Click(); });
-    w.OnClose([form] { form->FormClose(); });
+  const RouteResolver handlers = FlowRoutes(*flow_);
+  for (const auto& form : forms_) {
+    const std::vector<std::string> unbound = BindRoutes(*form, handlers);
+    assert(unbound.empty() && "a designed route names no control or handler");
+    (void)unbound;
   }
 }
 

@@ -142,14 +142,14 @@ TEST(PortDialogFromLoader, ChangePortWhileOpenKeepsTheUsersChoice) {
   AppContext& ctx = app.Create();
   ctx.Form6->show();
   ctx.Form6->move(150, 120);
-  ctx.Form6->ChangePort1Click();
+  ctx.flow().Form6->ChangePort1Click();
   TForm3* dialog = ctx.Form3;
   ASSERT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->windowType(), Qt::Tool);
   EXPECT_EQ(dialog->pos(), ctx.Form6->pos());
   auto* shown = Find<QComboBox>(dialog, "ComboBox1");
   shown->setCurrentIndex(2);
-  ctx.Form6->ChangePort1Click();
+  ctx.flow().Form6->ChangePort1Click();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(shown->count(), 3);
   EXPECT_EQ(shown->currentIndex(), 2);

@@ -4,11 +4,17 @@ FormDesign / ControlDesign entries (src/forms/form_design.h) for front ends that
 build their windows from data.
 
     formgen.py --out forms_table.cpp src/ui/forms/*.ui
+    formgen.py --uic-copy form.ui copy.ui
 
 The .ui files stay the one source of each control's kind, name, place, size,
-caption, font, colour, flags and tab order. Dynamic properties carry what
-Designer has no name for: fontHeight (a LOGFONT height), designPosition,
-borderStyle, panelWidths, smooth.
+caption, font, colour, flags and tab order, and of the routes: which event of
+which control (or of the form itself) calls which handler, as Designer
+connections to the form's slots. Dynamic properties carry what Designer has
+no name for: fontHeight (a LOGFONT height), designPosition, borderStyle,
+panelWidths, smooth.
+
+--uic-copy writes the form without its connections and custom slots and
+signals, for uic: the program binds the routes itself, once per toolkit.
 """
 import argparse
 import re
@@ -30,6 +36,14 @@ KINDS = {
 }
 BORDERS = {"single": "Single", "singleMax": "SingleMax", "dialog": "Dialog", "sizeable": "Sizeable"}
 MAX_PANELS = 8
+# Signal -> (event kind, what may send it).
+SIGNALS = {
+    "clicked()": ("Click", "control"),
+    "triggered()": ("Click", "menu item"),
+    "doubleClicked()": ("DoubleClick", "control"),
+    "closed()": ("Close", "form"),
+    "shown()": ("Show", "form"),
+}
 
 
 class FormError(Exception):
@@ -210,7 +224,40 @@ def parse_form(path):
     for c in controls:
         c["tabOrder"] = order.index(c["name"])
     form["controls"] = controls
+    form["routes"] = parse_routes(path, root, form)
     return form
+
+
+def parse_routes(path, root, form):
+    """The <connections> as (sender, event kind, handler) triples."""
+    senders = {"control": {c["name"] for c in form["controls"]},
+               "menu item": {name for name, _ in form["menu"]},
+               "form": {form["name"]}}
+    routes = []
+    for connection in root.findall("connections/connection"):
+        sender, signal, receiver, slot = (connection.findtext(k, "").strip()
+                                          for k in ("sender", "signal", "receiver", "slot"))
+        where = "%s: connection %s.%s" % (path, sender, signal)
+        if signal not in SIGNALS:
+            raise FormError("%s: unknown signal" % where)
+        event, sender_kind = SIGNALS[signal]
+        if sender not in senders[sender_kind]:
+            raise FormError("%s: %s is no %s of %s" % (where, sender, sender_kind, form["name"]))
+        if receiver != form["name"] or not re.fullmatch(r"\w+\(\)", slot):
+            raise FormError("%s: the receiver must be a slot of %s" % (where, form["name"]))
+        routes.append((sender, event, slot[:-2]))
+    return routes
+
+
+def uic_copy(source, target):
+    """The form without its connections and custom slots and signals."""
+    tree = ET.parse(source)
+    root = tree.getroot()
+    for tag in ("connections", "slots"):
+        for element in root.findall(tag):
+            root.remove(element)
+    write_if_changed(target, '<?xml version="1.0" encoding="UTF-8"?>\n' +
+                     ET.tostring(root, encoding="unicode") + "\n")
 
 
 def c_string(text):
@@ -260,15 +307,22 @@ def emit(forms):
             lines.append("const MenuItemDesign k%sMenu[] = {" % f["name"])
             lines.extend("  {%s, %s}," % (c_string(n), c_string(t)) for n, t in f["menu"])
             lines.append("};")
+        if f["routes"]:
+            lines.append("const RouteDesign k%sRoutes[] = {" % f["name"])
+            lines.extend("  {%s, RouteEvent::%s, %s}," % (c_string(sender), event, c_string(handler))
+                         for sender, event, handler in f["routes"])
+            lines.append("};")
         lines.append("")
     lines += ["const FormDesign kForms[] = {"]
     for f in forms:
         pos = f["position"]
-        lines.append("  {%s, %s, %d, %d, %s, %d, %d, BorderStyle::%s, %s, %s, k%sControls, %d, %s, %d}," % (
+        lines.append("  {%s, %s, %d, %d, %s, %d, %d, BorderStyle::%s, %s, %s, k%sControls, %d, %s, %d, "
+                     "%s, %d}," % (
             c_string(f["name"]), c_string(f["caption"]), f["client"][0], f["client"][1],
             c_bool(pos is not None), pos[0] if pos else 0, pos[1] if pos else 0, f["border"],
             c_font(f["font"]), c_bool(f["layered"]), f["name"], len(f["controls"]),
-            ("k%sMenu" % f["name"]) if f["menu"] else "nullptr", len(f["menu"])))
+            ("k%sMenu" % f["name"]) if f["menu"] else "nullptr", len(f["menu"]),
+            ("k%sRoutes" % f["name"]) if f["routes"] else "nullptr", len(f["routes"])))
     lines += ["};", "", "}  // namespace", "",
               "const FormDesign* AllForms() { return kForms; }",
               "std::size_t FormCount() { return sizeof kForms / sizeof kForms[0]; }", "",
@@ -276,25 +330,34 @@ def emit(forms):
     return "\n".join(lines)
 
 
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as existing:
+            if existing.read() == text:
+                return  # unchanged: keep the timestamp, nothing recompiles
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", required=True)
-    parser.add_argument("forms", nargs="+")
+    parser.add_argument("--out")
+    parser.add_argument("--uic-copy", nargs=2, metavar=("FORM", "COPY"))
+    parser.add_argument("forms", nargs="*")
     args = parser.parse_args(argv)
+    if (args.out is None) == (args.uic_copy is None) or (args.out is not None and not args.forms):
+        parser.error("give either --out TABLE FORM... or --uic-copy FORM COPY")
     try:
+        if args.uic_copy:
+            uic_copy(*args.uic_copy)
+            return 0
         forms = sorted((parse_form(path) for path in args.forms), key=lambda f: f["name"])
     except (FormError, ET.ParseError, KeyError) as error:
         print("formgen: %s" % error, file=sys.stderr)
         return 1
-    text = emit(forms)
-    try:
-        with open(args.out) as existing:
-            if existing.read() == text:
-                return 0  # unchanged: keep the timestamp, nothing recompiles
-    except OSError:
-        pass
-    with open(args.out, "w") as out:
-        out.write(text)
+    write_if_changed(args.out, emit(forms))
     return 0
 
 

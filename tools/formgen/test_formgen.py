@@ -4,6 +4,7 @@ table, and the faults it must refuse."""
 import os
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 import formgen
 
@@ -28,7 +29,7 @@ class SampleForm(unittest.TestCase):
     def test_form_entry(self):
         self.assertIn('{"TSample", "Say \\"hi\\" \\\\ there", 300, 120, true, 30, 40, '
                       'BorderStyle::SingleMax, {"Tahoma", -11, false, false}, true, '
-                      'kTSampleControls, 8, kTSampleMenu, 1},', self.table)
+                      'kTSampleControls, 8, kTSampleMenu, 1, kTSampleRoutes, 5},', self.table)
         self.assertIn('{"Item1", "&Port"},', self.table)
 
     def test_nested_control_inherits_font_and_names_its_parent(self):
@@ -59,6 +60,26 @@ class SampleForm(unittest.TestCase):
         self.assertEqual(control(self.form, "RichEdit1")["background"], 0x00F2E4D7)
         self.assertTrue(control(self.form, "Panel1")["opaque"])
 
+    def test_routes_by_sender_event_and_handler(self):
+        self.assertIn("const RouteDesign kTSampleRoutes[] = {\n"
+                      '  {"Button1", RouteEvent::Click, "Button1Click"},\n'
+                      '  {"Item1", RouteEvent::Click, "Item1Click"},\n'
+                      '  {"Label1", RouteEvent::DoubleClick, "Label1DblClick"},\n'
+                      '  {"TSample", RouteEvent::Close, "FormClose"},\n'
+                      '  {"TSample", RouteEvent::Show, "FormShow"},\n'
+                      "};", self.table)
+
+    def test_uic_copy_drops_the_connections_and_keeps_the_rest(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "copy.ui")
+            self.assertEqual(formgen.main(["--uic-copy", SAMPLE, copy]), 0)
+            root = ET.parse(copy).getroot()
+        self.assertIsNone(root.find("connections"))
+        self.assertIsNone(root.find("slots"))
+        self.assertEqual(root.find("widget").get("name"), "TSample")
+        self.assertEqual([t.text for t in root.findall("tabstops/tabstop")], ["Label1", "Button1"])
+        self.assertEqual(root.find(".//widget[@name='Label1']/property[@name='text']/string").text, "Hé")
+
     def test_tab_order_listed_first_then_document_order(self):
         order = sorted(self.form["controls"], key=lambda c: c["tabOrder"])
         self.assertEqual([c["name"] for c in order][:4], ["Label1", "Button1", "Panel1", "Image1"])
@@ -83,6 +104,26 @@ class Refusals(unittest.TestCase):
             '<ui><widget class="QWidget" name="F"><property name="geometry"><rect><x>0</x><y>0</y>'
             '<width>9</width><height>9</height></rect></property></widget>'
             '<tabstops><tabstop>Nope</tabstop></tabstops></ui>'), 1)
+
+    def test_connections_that_name_no_route(self):
+        form = ('<ui><widget class="QWidget" name="F"><property name="geometry"><rect><x>0</x><y>0</y>'
+                '<width>9</width><height>9</height></rect></property>'
+                '<widget class="QPushButton" name="B"><property name="geometry"><rect><x>0</x>'
+                '<y>0</y><width>9</width><height>9</height></rect></property></widget></widget>'
+                '<connections><connection><sender>%s</sender><signal>%s</signal>'
+                '<receiver>%s</receiver><slot>%s</slot></connection></connections></ui>')
+        cases = {
+            "renamed control": ("Button9", "clicked()", "F", "BClick()"),
+            "unknown signal": ("B", "pressed()", "F", "BClick()"),
+            "a control's close": ("B", "closed()", "F", "FormClose()"),
+            "a menu signal from a button": ("B", "triggered()", "F", "BClick()"),
+            "another form's slot": ("B", "clicked()", "G", "BClick()"),
+            "a slot with arguments": ("B", "clicked()", "F", "BClick(bool)"),
+        }
+        self.assertEqual(self.generate(form % ("B", "clicked()", "F", "BClick()")), 0)
+        for case, parts in cases.items():
+            with self.subTest(case):
+                self.assertEqual(self.generate(form % parts), 1)
 
     def test_main_window_without_client_size(self):
         self.assertEqual(self.generate(
