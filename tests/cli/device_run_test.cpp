@@ -2,13 +2,10 @@
 // texts and its exit code.
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include "support/cli_device_rig.h"
 #include "exit_codes.h"
-#include "hex_reader.h"
-#include "memory_model.h"
 #include "protocol/board_names.h"
 
 namespace orvanel::cli {
