@@ -1,17 +1,17 @@
 // Several simulated devices updated at once by one orvanel-cli: each run keeps
 // to its own device, ends in its own outcome and leaves its own record.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
-#include "device_fixture.h"
+#include "support/cli_device_rig.h"
+#include "support/env_override.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
 #include "exit_codes.h"
-#include "hex_reader.h"
-#include "memory_model.h"
 
 namespace orvanel::cli {
 namespace {
@@ -19,17 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kBlock = 64;  // the 26K80's program block
-
-devsim::ExpectedMemory ExpectedAfterUpdate() {
-  std::ifstream in(ORVANEL_TESTSET_DIR "/demo26k80_eeprom.hex");
-  std::stringstream text;
-  text << in.rdbuf();
-  devsim::HexBytes bytes;
-  std::string error;
-  EXPECT_EQ(devsim::ParseHex(text.str(), bytes, error), 0) << error;
-  const devsim::ControllerConfig controller = Controller26K80();
-  return devsim::BuildExpected(devsim::ImageFromHex(bytes, controller.layout), controller, 8);
-}
 
 // Program memory as it should be when exactly the blocks `written` picks
 // arrived: those as after a full update, the others still erased.
@@ -54,13 +43,6 @@ std::string LogLineOf(const std::vector<std::string>& lines, const std::string& 
   return found;
 }
 
-std::vector<std::string> ReadLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class BatchTest : public CliDeviceTest {
  protected:
   devsim::Device& Add(devsim::DeviceConfig config) {
@@ -68,12 +50,8 @@ class BatchTest : public CliDeviceTest {
     EXPECT_EQ(devices_.back()->Start(), 0);
     return *devices_.back();
   }
-  fs::path LogFile() {
-    return fs::temp_directory_path() /
-           ("orvanel-batch-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
-  }
   std::vector<std::unique_ptr<devsim::Device>> devices_;
+  testing::TempDir temp_;
 };
 
 struct DeviceCase {
@@ -98,16 +76,13 @@ TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
   };
   std::vector<std::string> args = {"--variant", "updater", "--json"};
   for (const DeviceCase& c : cases) {
-    devsim::DeviceConfig config = OneController(Controller26K80());
-    config.failures = c.failures;
     args.push_back("--port");
-    args.push_back(Add(config).SlavePath());
+    args.push_back(Add(Device26K80(c.failures)).SlavePath());
   }
   const std::string missing = "/nonexistent/ttyBATCH";  // fails alone
   args.insert(args.end(), {"--port", missing});
-  const fs::path log = LogFile();
-  fs::remove(log);
-  args.insert(args.end(), {"--log", log.string()});
+  const std::string log = temp_.path() + "/batch.log";
+  args.insert(args.end(), {"--log", log});
 
   const CliRun run = Run(args);
   EXPECT_EQ(run.code, kExitTransferFailed) << run.out << run.err;
@@ -127,8 +102,8 @@ TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
     EXPECT_EQ(lines[i].rfind(R"({"kind":"result","start":")", 0), 0u) << lines[i];
   }
 
-  const devsim::ExpectedMemory full = ExpectedAfterUpdate();
-  const std::vector<std::string> records = ReadLines(log);
+  const devsim::ExpectedMemory full = testing::ExpectedAfterUpdate(Controller26K80(), "demo26k80_eeprom.hex");
+  const std::vector<std::string> records = testing::FileLines(log);
   EXPECT_EQ(records.size(), 5u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const DeviceCase& c = cases[i];
@@ -151,12 +126,11 @@ TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
   const std::string lost = LogLineOf(records, missing);
   EXPECT_NE(lost.find(R"("outcome":"Invalid Port Com","code":2})"), std::string::npos) << lost;
   EXPECT_NE(lost.find(R"("family":null)"), std::string::npos) << lost;
-  fs::remove(log);
 }
 
 TEST_F(BatchTest, PlainOutputPrefixesEveryLineWithItsPortAndEndsWithASummary) {
-  const std::string a = Add(OneController(Controller26K80())).SlavePath();
-  const std::string b = Add(OneController(Controller26K80())).SlavePath();
+  const std::string a = Add(Device26K80()).SlavePath();
+  const std::string b = Add(Device26K80()).SlavePath();
   const std::string missing = "/nonexistent/ttyBATCH";
   const CliRun run = Run({"--variant", "updater", "--port", a + "," + b + "," + missing});
   EXPECT_EQ(run.code, kExitPortUnusable) << run.out << run.err;
@@ -190,7 +164,7 @@ TEST_F(BatchTest, PlainOutputPrefixesEveryLineWithItsPortAndEndsWithASummary) {
 }
 
 TEST_F(BatchTest, TheSamePortTwiceIsAUsageError) {
-  const std::string a = Add(OneController(Controller26K80())).SlavePath();
+  const std::string a = Add(Device26K80()).SlavePath();
   const std::vector<std::vector<std::string>> twice = {
       {"--port", "COM3", "--port", "com3"},
       {"--port", a + "," + a},
@@ -207,16 +181,13 @@ TEST_F(BatchTest, TheSamePortTwiceIsAUsageError) {
 // One device under two names: a COM name whose port-map entry leads to it
 // and its path, or a second device node of it.
 TEST_F(BatchTest, OneDeviceUnderTwoNamesIsAUsageError) {
-  const std::string a = Add(OneController(Controller26K80())).SlavePath();
-  const fs::path dir = fs::temp_directory_path() / ("orvanel-twice-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::create_symlink(a, dir / "COM33");
-  const char* saved = std::getenv("ORVANEL_PORT_MAP");
-  const std::string previous = saved ? saved : "";
-  ::setenv("ORVANEL_PORT_MAP", dir.c_str(), 1);
+  const std::string a = Add(Device26K80()).SlavePath();
+  const std::string& dir = temp_.path();
+  fs::create_symlink(a, dir + "/COM33");
+  testing::EnvOverride map("ORVANEL_PORT_MAP", dir.c_str());
   std::vector<std::string> twice = {"COM33," + a};
   struct stat pty {};
-  const std::string node = (dir / "ttyUSB0").string();
+  const std::string node = dir + "/ttyUSB0";
   if (::stat(a.c_str(), &pty) == 0 && ::mknod(node.c_str(), S_IFCHR | 0600, pty.st_rdev) == 0) {
     twice.push_back(a + "," + node);  // only root may make the node
   }
@@ -225,8 +196,6 @@ TEST_F(BatchTest, OneDeviceUnderTwoNamesIsAUsageError) {
     EXPECT_EQ(run.code, kExitUsage) << ports;
     EXPECT_NE(run.err.find("named twice"), std::string::npos) << run.err;
   }
-  if (saved) ::setenv("ORVANEL_PORT_MAP", previous.c_str(), 1); else ::unsetenv("ORVANEL_PORT_MAP");
-  fs::remove_all(dir);
   EXPECT_EQ(devices_.front()->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 0);
 }
 
@@ -235,10 +204,8 @@ TEST_F(BatchTest, AStopReachesEveryRun) {
   for (int i = 0; i < 3; ++i) {
     // Each device holds back one answer well past the stop, so no run can
     // finish before the stop reaches it, however the runs are scheduled.
-    devsim::DeviceConfig config = OneController(Controller26K80());
-    config.failures = {devsim::Failure::Late(20, 1500)};
     args.push_back("--port");
-    args.push_back(Add(config).SlavePath());
+    args.push_back(Add(Device26K80({devsim::Failure::Late(20, 1500)})).SlavePath());
   }
   std::thread stopper;
   CliEnvironment env;

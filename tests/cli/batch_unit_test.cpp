@@ -9,7 +9,6 @@
 #include <csignal>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <fstream>
 #include <set>
@@ -26,12 +25,12 @@
 #include "images/image_table.h"
 #include "protocol/protocol.h"
 #include "serial/port_driver.h"
+#include "support/file_text.h"
 #include "support/recording_presenter.h"
+#include "support/temp_dir.h"
 
 namespace orvanel::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(BatchOptions, PortsRepeatedOrWithCommasKeepTheirOrder) {
   const ParsedOptions a = ParseOptions({"--port", "COM3", "--port=/dev/ttyUSB1,COM4", "--port", "COM9"});
@@ -146,26 +145,24 @@ TEST(RunRecord, TakesTheDevicesRecordTextUnlessItIsErased) {
   }
 }
 
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+class LogFile : public ::testing::Test {
+ protected:
+  testing::TempDir temp_;
+  const std::string file_ = temp_.path() + "/runs.jsonl";
+};
 
-TEST(LogFile, ALineCutShortBeforeDoesNotSwallowTheNext) {
-  const fs::path file = fs::temp_directory_path() / ("orvanel-cut-" + std::to_string(::getpid()));
-  std::ofstream(file, std::ios::binary) << "{\"run\":1}\n{\"run\":2,\"tru";
+TEST_F(LogFile, ALineCutShortBeforeDoesNotSwallowTheNext) {
+  std::ofstream(file_, std::ios::binary) << "{\"run\":1}\n{\"run\":2,\"tru";
   std::string error;
-  ASSERT_TRUE(AppendLogLine(file.string(), "{\"run\":3}", error)) << error;
-  EXPECT_EQ(FileText(file), "{\"run\":1}\n{\"run\":2,\"tru\n{\"run\":3}\n");
-  fs::remove(file);
+  ASSERT_TRUE(AppendLogLine(file_, "{\"run\":3}", error)) << error;
+  EXPECT_EQ(testing::FileText(file_), "{\"run\":1}\n{\"run\":2,\"tru\n{\"run\":3}\n");
 }
 
 // A full disk or quota, as a file size limit gives it: the part of the line
 // that fitted is taken back, so the file ends where the last whole line did.
-TEST(LogFile, AShortWriteFailsAndLeavesTheFileAsItWas) {
-  const fs::path file = fs::temp_directory_path() / ("orvanel-full-" + std::to_string(::getpid()));
+TEST_F(LogFile, AShortWriteFailsAndLeavesTheFileAsItWas) {
   const std::string before = "{\"run\":1}\n";
-  std::ofstream(file, std::ios::binary) << before;
+  std::ofstream(file_, std::ios::binary) << before;
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
@@ -173,22 +170,21 @@ TEST(LogFile, AShortWriteFailsAndLeavesTheFileAsItWas) {
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
-  const bool written = AppendLogLine(file.string(), "{\"run\":2,\"outcome\":\"success\"}", error);
+  const bool written = AppendLogLine(file_, "{\"run\":2,\"outcome\":\"success\"}", error);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
   EXPECT_NE(error.find("8 of 30 bytes"), std::string::npos) << error;
-  EXPECT_EQ(FileText(file), before);
-  fs::remove(file);
+  EXPECT_EQ(testing::FileText(file_), before);
 }
 
 // Neither a device nor a pipe can be synced; that is no failure of the log.
-TEST(LogFile, NonRegularFilesTakeTheLineWithoutASync) {
-  const fs::path fifo = fs::temp_directory_path() / ("orvanel-fifo-" + std::to_string(::getpid()));
+TEST_F(LogFile, NonRegularFilesTakeTheLineWithoutASync) {
+  const std::string fifo = temp_.path() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  for (const std::string& path : {std::string("/dev/null"), fifo.string()}) {
+  for (const std::string& path : {std::string("/dev/null"), fifo}) {
     std::string error;
     EXPECT_TRUE(AppendLogLine(path, "{\"run\":1}", error)) << path << ": " << error;
   }
@@ -196,34 +192,29 @@ TEST(LogFile, NonRegularFilesTakeTheLineWithoutASync) {
   EXPECT_EQ(::read(reader, got, sizeof got), 10);
   EXPECT_STREQ(got, "{\"run\":1}\n");
   ::close(reader);
-  fs::remove(fifo);
 }
 
-TEST(LogFile, ConcurrentAppendsStayWholeLines) {
-  const fs::path file = fs::temp_directory_path() / ("orvanel-log-" + std::to_string(::getpid()));
-  fs::remove(file);
+TEST_F(LogFile, ConcurrentAppendsStayWholeLines) {
   std::string error;
-  ASSERT_TRUE(AppendLogLine(file.string(), "{\"first\":true}", error)) << error;
+  ASSERT_TRUE(AppendLogLine(file_, "{\"first\":true}", error)) << error;
 
   constexpr int kWriters = 6;
   constexpr int kLines = 60;
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([&file, w] {
+    writers.emplace_back([this, w] {
       for (int i = 0; i < kLines; ++i) {
         // Long enough that a torn write would show.
         const std::string line = "{\"writer\":" + std::to_string(w) + ",\"line\":" + std::to_string(i) +
                                  ",\"pad\":\"" + std::string(900, static_cast<char>('a' + w)) + "\"}";
         std::string e;
-        EXPECT_TRUE(AppendLogLine(file.string(), line, e)) << e;
+        EXPECT_TRUE(AppendLogLine(file_, line, e)) << e;
       }
     });
   }
   for (std::thread& t : writers) t.join();
 
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = testing::FileLines(file_);
   ASSERT_EQ(lines.size(), 1u + kWriters * kLines);
   EXPECT_EQ(lines.front(), "{\"first\":true}");
   std::set<std::pair<int, int>> seen;
@@ -236,10 +227,9 @@ TEST(LogFile, ConcurrentAppendsStayWholeLines) {
     seen.insert({w, i});
   }
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kLines));
-  fs::remove(file);
 }
 
-TEST(LogFile, AFileThatCannotBeOpenedSaysWhy) {
+TEST_F(LogFile, AFileThatCannotBeOpenedSaysWhy) {
   std::string error;
   EXPECT_FALSE(CheckLogFile("/nonexistent/dir/runs.jsonl", error));
   EXPECT_FALSE(error.empty());

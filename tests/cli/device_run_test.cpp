@@ -2,13 +2,10 @@
 // texts and its exit code.
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <thread>
 
-#include "device_fixture.h"
+#include "support/cli_device_rig.h"
 #include "exit_codes.h"
-#include "hex_reader.h"
-#include "memory_model.h"
 #include "protocol/board_names.h"
 
 namespace orvanel::cli {
@@ -69,20 +66,10 @@ TEST_F(CliDeviceTest, TheBuildIdentityChoosesTheWindowAndItsSearchByte) {
 
 // A multi-image build programs every controller of the device in one START.
 TEST_F(CliDeviceTest, UpgradeWithQivProgramsEachControllerOfTheChain) {
-  const GeneratedImageSet& all = TestImageSet();
-  std::vector<GeneratedImage> images;
-  for (std::size_t i = 0; i < all.imageCount; ++i) {
-    if (all.images[i].column == 8 || all.images[i].column == 9) images.push_back(all.images[i]);
-  }
-  const GeneratedImageSet set{"QAJ QIV 1.0", images.data(), images.size()};
-
-  devsim::ControllerConfig second = devsim::MakeController(0x47, 9);  // PIC18F25K80
-  second.board = 3;  // the test set's 25K80 image is written for board 3
-  devsim::DeviceConfig config;
-  config.chain = {Controller26K80(), second};
-  StartDevice(config);
+  const testing::ChainImageSet chain;
+  StartDevice(testing::Chain26K80And25K80());
   CliEnvironment env;
-  env.imageSet = &set;
+  env.imageSet = &chain.Set();
   const CliRun run = RunOnDevice({"--json"}, env);
   EXPECT_EQ(run.code, kExitSuccess) << run.out;
 
@@ -97,26 +84,15 @@ TEST_F(CliDeviceTest, UpgradeWithQivProgramsEachControllerOfTheChain) {
 }
 
 TEST_F(CliDeviceTest, ProgrammedMemoryEqualsTheImage) {
-  StartDevice(OneController(Controller26K80()));
+  StartDevice(Device26K80());
   const CliRun run = RunOnDevice({"--variant", "loader"});
   ASSERT_EQ(run.code, kExitSuccess) << run.out << run.err;
 
-  std::ifstream in(ORVANEL_TESTSET_DIR "/demo26k80_eeprom.hex");
-  std::stringstream text;
-  text << in.rdbuf();
-  devsim::HexBytes bytes;
-  std::string error;
-  ASSERT_EQ(devsim::ParseHex(text.str(), bytes, error), 0) << error;
-  const devsim::ControllerConfig controller = Controller26K80();
-  const devsim::ExpectedMemory expected =
-      devsim::BuildExpected(devsim::ImageFromHex(bytes, controller.layout), controller, 8);
-  const devsim::MemoryModel memory = Device().Memory(0);
-  EXPECT_FALSE(devsim::FirstDifference(memory.Program(), expected.program).has_value());
-  EXPECT_FALSE(devsim::FirstDifference(memory.Eeprom(), expected.eeprom).has_value());
+  EXPECT_EQ(testing::MemoryMismatch(Device(), "demo26k80_eeprom.hex"), "");
 }
 
 TEST_F(CliDeviceTest, LoaderShowsItsDeviceLinesAndPrintsTheSearchOnce) {
-  StartDevice(OneController(Controller26K80()));
+  StartDevice(Device26K80());
   const CliRun run = RunOnDevice({"--variant", "loader"});
   ASSERT_EQ(run.code, kExitSuccess) << run.out << run.err;
   const std::vector<std::string> lines = run.Lines();
@@ -154,9 +130,7 @@ TEST_F(CliDeviceTest, RefusedDevicesExitWithDeviceRefused) {
 }
 
 TEST_F(CliDeviceTest, AFrameRefusedFiveTimesIsATransferFailure) {
-  devsim::DeviceConfig config = OneController(Controller26K80());
-  config.failures = {devsim::Failure::Refuse(3, 5)};
-  StartDevice(config);
+  StartDevice(Device26K80({devsim::Failure::Refuse(3, 5)}));
   const CliRun run = RunOnDevice({"--variant", "updater"});
   EXPECT_EQ(run.code, kExitTransferFailed) << run.out;
   for (const char* resend : {"Resend 0", "Resend 1", "Resend 2", "Resend 3", "Resend 4"}) {
@@ -176,7 +150,7 @@ TEST_F(CliDeviceTest, NoAnswerToTheSearchIsNoDevice) {
 }
 
 TEST_F(CliDeviceTest, AStopBeforeTheFirstReplyEndsTheSearch) {
-  StartDevice(OneController(Controller26K80()));
+  StartDevice(Device26K80());
   CliEnvironment env;
   env.abortFlag = [](std::atomic<std::uint8_t>* flag) {
     if (flag) flag->store(1);  // as a Ctrl-C before the first reply
@@ -187,7 +161,7 @@ TEST_F(CliDeviceTest, AStopBeforeTheFirstReplyEndsTheSearch) {
 }
 
 TEST_F(CliDeviceTest, AStopDuringProgrammingEndsTheRunAtTheNextReply) {
-  StartDevice(OneController(Controller26K80()));
+  StartDevice(Device26K80());
   std::thread stopper;
   CliEnvironment env;
   env.abortFlag = [this, &stopper](std::atomic<std::uint8_t>* flag) {
@@ -206,7 +180,7 @@ TEST_F(CliDeviceTest, AStopDuringProgrammingEndsTheRunAtTheNextReply) {
 }
 
 TEST_F(CliDeviceTest, JsonGivesOneObjectALineEndingWithTheExitCode) {
-  StartDevice(OneController(Controller26K80()));
+  StartDevice(Device26K80());
   const CliRun run = RunOnDevice({"--variant", "updater", "--json"});
   ASSERT_EQ(run.code, kExitSuccess);
   const std::vector<std::string> lines = run.Lines();
@@ -235,7 +209,7 @@ TEST_F(CliDeviceTest, ALogThatCannotBeWrittenIsReportedWithoutChangingTheOutcome
   } cases[] = {{"/dev/full", true}, {"/dev/null", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
-    StartDevice(OneController(Controller26K80()));
+    StartDevice(Device26K80());
     const CliRun run = RunOnDevice({"--variant", "updater", "--json", "--log", c.log});
     EXPECT_EQ(run.code, kExitSuccess);
     EXPECT_EQ(run.Lines().back(), R"({"kind":"exit","text":"success","code":0})");

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "device_fixture.h"
+#include "support/cli_device_rig.h"
 #include "exit_codes.h"
 
 extern char** environ;

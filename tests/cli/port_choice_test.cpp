@@ -1,11 +1,10 @@
 // Where the port comes from and what a port that cannot be used says.
-#include <cstdlib>
-#include <optional>
-#include <unistd.h>
 #include <filesystem>
 
-#include "device_fixture.h"
+#include "support/cli_device_rig.h"
+#include "support/env_override.h"
 #include "support/plain_holder.h"
+#include "support/temp_dir.h"
 #include "exit_codes.h"
 
 namespace orvanel::cli {
@@ -17,24 +16,11 @@ namespace fs = std::filesystem;
 class PortMapTest : public CliDeviceTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvanel-cli-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const char* old = std::getenv("ORVANEL_PORT_MAP");
-    oldMap_ = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("ORVANEL_PORT_MAP", dir_.c_str(), 1);
-    StartDevice(OneController(Controller26K80()));
-  }
-  void TearDown() override {
-    if (oldMap_) {
-      ::setenv("ORVANEL_PORT_MAP", oldMap_->c_str(), 1);
-    } else {
-      ::unsetenv("ORVANEL_PORT_MAP");
-    }
-    fs::remove_all(dir_);
+    ASSERT_FALSE(dir_.path().empty());
+    StartDevice(Device26K80());
   }
   void Publish(const std::string& comName) {
-    fs::create_symlink(Device().SlavePath(), dir_ / comName);
+    fs::create_symlink(Device().SlavePath(), dir_.path() + "/" + comName);
   }
   static CliEnvironment Saved(std::string text, int* variantSeen = nullptr) {
     CliEnvironment env;
@@ -46,8 +32,8 @@ class PortMapTest : public CliDeviceTest {
     return env;
   }
 
-  fs::path dir_;
-  std::optional<std::string> oldMap_;
+  testing::TempDir dir_;
+  testing::EnvOverride map_{"ORVANEL_PORT_MAP", dir_.path().c_str()};
 };
 
 TEST_F(PortMapTest, TheSavedSettingOfTheVariantChoosesThePort) {
@@ -116,7 +102,7 @@ TEST_F(PortMapTest, APortAnotherProcessHoldsIsRefusedAndTheHolderNamed) {
   const struct {
     std::string port;
     std::string where;
-  } cases[] = {{"COM12", "COM12 (" + (dir_ / "COM12").string() + ")"}, {Device().SlavePath(), Device().SlavePath()}};
+  } cases[] = {{"COM12", "COM12 (" + dir_.path() + "/COM12" + ")"}, {Device().SlavePath(), Device().SlavePath()}};
   for (const auto& c : cases) {
     const CliRun run = Run({"--port", c.port, "--variant", "updater"});
     EXPECT_EQ(run.code, kExitPortUnusable) << c.port;

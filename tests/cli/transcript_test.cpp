@@ -1,6 +1,6 @@
 // Every event the console front end gives for a whole run, per window it
 // stands in for, compared with a transcript kept beside the test.
-#include "device_fixture.h"
+#include "support/cli_device_rig.h"
 #include "support/transcript.h"
 
 namespace orvanel::cli {
@@ -37,9 +37,7 @@ TEST_F(CliDeviceTest, EachVariantReportsARunAsBefore) {
   };
   for (const TranscriptCase& c : cases) {
     SCOPED_TRACE(c.name);
-    devsim::DeviceConfig config = OneController(Controller26K80());
-    config.failures = c.failures;
-    StartDevice(config);
+    StartDevice(Device26K80(c.failures));
     const CliRun run = RunOnDevice({"--json", "--variant", c.variant});
     testing::ExpectTranscript(TranscriptPath(c.name),
                               WithoutPath(run.Lines(), Device().SlavePath()));

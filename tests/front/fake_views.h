@@ -19,10 +19,7 @@
 #include "support/fake_ports.h"
 #include "support/temp_dir.h"
 #include "support/test_identities.h"
-
-namespace orvanel {
-const GeneratedImageSet& TestImageSet();
-}
+#include "support/test_image_set.h"
 
 namespace orvanel::fronttest {
 

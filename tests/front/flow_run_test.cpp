@@ -6,12 +6,12 @@
 #include "device.h"
 #include "fake_views.h"
 #include "support/pty_pair.h"
+#include "support/sim_devices.h"
 
 namespace orvanel::fronttest {
 namespace {
 
-// The test set's PIC18F26K80 image is written for board 2, preparation 1.
-devsim::ControllerConfig Controller26K80() { return devsim::MakeController(0x48, 9); }
+using testing::Device26K80;
 
 class FlowRun : public ::testing::Test {
  protected:
@@ -25,11 +25,6 @@ class FlowRun : public ::testing::Test {
     const std::string path = device_->SlavePath();
     options.portPaths = [path](int index) { return index == 0 ? path : std::string(); };
     rig_ = std::make_unique<FlowRig>(options);
-  }
-  static devsim::DeviceConfig One(devsim::ControllerConfig controller) {
-    devsim::DeviceConfig config;
-    config.chain = {std::move(controller)};
-    return config;
   }
   int Frames() const {
     return device_->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); });
@@ -51,27 +46,17 @@ class FlowRun : public ::testing::Test {
   }
   // A QIV device of two controllers, PIC18F26K80 first, with an image set of their two images.
   void StartChain() {
-    const GeneratedImageSet& all = TestImageSet();
-    for (std::size_t i = 0; i < all.imageCount; ++i) {
-      if (all.images[i].column == 8 || all.images[i].column == 9) chainImages_.push_back(all.images[i]);
-    }
-    chainSet_ = GeneratedImageSet{"QAJ QIV 1.0", chainImages_.data(), chainImages_.size()};
-    devsim::ControllerConfig second = devsim::MakeController(0x47, 9);  // PIC18F25K80
-    second.board = 3;  // the test set's 25K80 image is written for board 3
-    devsim::DeviceConfig config;
-    config.chain = {Controller26K80(), second};
-    Start("QAJ QIV 1.0", config, &chainSet_);
+    Start(chain_.Set().buildIdentity, testing::Chain26K80And25K80(), &chain_.Set());
   }
   FlowRig& Rig() { return *rig_; }
 
-  std::vector<GeneratedImage> chainImages_;
-  GeneratedImageSet chainSet_{};
+  testing::ChainImageSet chain_;
   std::unique_ptr<devsim::Device> device_;
   std::unique_ptr<FlowRig> rig_;
 };
 
 TEST_F(FlowRun, LoaderUpdateProgramsTheDeviceAndShowsGreen) {
-  Start(kLoaderIdentity, One(Controller26K80()));
+  Start(kLoaderIdentity, Device26K80());
   Rig()->Form6->Button1Click();
   const FakeForms::Loader& l = Rig().forms.loader;
   EXPECT_EQ(l.label1.text, "Successfully updated");
@@ -84,7 +69,7 @@ TEST_F(FlowRun, LoaderUpdateProgramsTheDeviceAndShowsGreen) {
 }
 
 TEST_F(FlowRun, LoaderAbortAndASecondStartInsideTheRun) {
-  Start(kLoaderIdentity, One(Controller26K80()));
+  Start(kLoaderIdentity, Device26K80());
   bool idleAtOnce = false;
   DuringRun(5, [&] {
     Rig()->Form6->Button2Click();
@@ -100,7 +85,7 @@ TEST_F(FlowRun, LoaderAbortAndASecondStartInsideTheRun) {
 }
 
 TEST_F(FlowRun, LoaderWithoutAPortAsksForANewOneInRed) {
-  Start(kLoaderIdentity, One(Controller26K80()));
+  Start(kLoaderIdentity, Device26K80());
   Rig()->protocol.SelectedPort = -1;
   Rig()->Form6->Button1Click();
   EXPECT_EQ(Rig().forms.loader.label1.text, kPortNotValid);
@@ -110,7 +95,7 @@ TEST_F(FlowRun, LoaderWithoutAPortAsksForANewOneInRed) {
 }
 
 TEST_F(FlowRun, MainStopHidesItselfAndTheRunEndsInUserAbort) {
-  Start(kUpdaterIdentity, One(Controller26K80()));
+  Start(kUpdaterIdentity, Device26K80());
   FakeForms::Main& m = Rig().forms.main;
   bool updateBack = true;
   DuringRun(5, [&] {
@@ -126,7 +111,7 @@ TEST_F(FlowRun, MainStopHidesItselfAndTheRunEndsInUserAbort) {
 }
 
 TEST_F(FlowRun, ClosingTheFrontWindowMidRunStopsItAndStoresThePort) {
-  Start(kUpdaterIdentity, One(Controller26K80()));
+  Start(kUpdaterIdentity, Device26K80());
   DuringRun(5, [&] { Rig().forms.main.window.Close(); });
   Rig()->Form1->Button1Click();
   EXPECT_TRUE(Rig()->ShuttingDown());

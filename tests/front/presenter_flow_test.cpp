@@ -3,29 +3,16 @@
 
 #include "fake_views.h"
 #include "protocol/board_names.h"
+#include "support/every_presenter_call.h"
 
 namespace orvanel::fronttest {
 namespace {
-
-void RunEveryOperation(StatusPresenter& p) {
-  p.ShowBusyControls();
-  p.ShowStatus("Search Device", clBlack);
-  DeviceInfo info;
-  info.Extended = true;
-  info.BootloaderVersion = 9;
-  p.ShowDeviceInfo(info);
-  p.ShadeBanner(1);
-  p.SearchStarted();
-  p.ShowResend(0);
-  p.ShowOutcome(" CHK Error !! ", clRed, 0);
-  p.ShowIdleControls();
-}
 
 TEST(FlowPresenter, NeverTouchesTheHiddenMainWindow) {
   for (const char* identity : {kLoaderIdentity, kUpgradeIdentity}) {
     SCOPED_TRACE(identity);
     FlowRig rig(identity);
-    RunEveryOperation(rig->presenter);
+    testing::RunEveryPresenterOperation(rig->presenter);
     const FakeForms::Main& m = rig.forms.main;
     EXPECT_EQ(m.label2.text, "");
     EXPECT_FALSE(m.label2.visible);

@@ -8,6 +8,7 @@
 #include "config.h"
 #include "device.h"
 #include "fake_views.h"
+#include "support/sim_devices.h"
 #include "support/transcript.h"
 
 namespace orvanel::fronttest {
@@ -149,15 +150,6 @@ std::string TranscriptPath(const std::string& name) {
   return std::string(ORVANEL_SOURCE_DIR) + "/tests/front/transcripts/" + name + ".txt";
 }
 
-// The test set's PIC18F26K80 image is written for board 2, preparation 1;
-// version 9 sends a record, so the main window shows its text too.
-devsim::DeviceConfig OneController(std::vector<devsim::Failure> failures) {
-  devsim::DeviceConfig config;
-  config.chain = {devsim::MakeController(0x48, 9)};
-  config.failures = std::move(failures);
-  return config;
-}
-
 struct TranscriptCase {
   const char* name;
   const char* identity;
@@ -175,7 +167,7 @@ TEST(Transcript, EachFrontWindowShowsARunAsBefore) {
   };
   for (const TranscriptCase& c : cases) {
     SCOPED_TRACE(c.name);
-    devsim::Device device(OneController(c.failures));
+    devsim::Device device(testing::Device26K80(c.failures));
     ASSERT_EQ(device.Start(), 0);
     Recorder recorder;
     FlowOptions options;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "hex_text.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,12 +19,9 @@ using orvanel::imagegen::test::HexRecord;
 class GeneratorCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("imagegen_cli_") + info->name());
-    fs::remove_all(dir_);
+    ASSERT_FALSE(temp_.path().empty());
     fs::create_directories(dir_ / "set");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / "set" / name, std::ios::binary) << text;
@@ -41,20 +40,16 @@ class GeneratorCli : public ::testing::Test {
     const std::string command = std::string("\"") + ORVANEL_IMAGEGEN + "\" " + arguments + " >\"" +
                                 stdout_file.string() + "\" 2>\"" + (dir_ / "stderr.txt").string() + "\"";
     const int status = std::system(command.c_str());
-    out = ReadAll(stdout_file);
+    out = orvanel::testing::FileText(stdout_file.string());
     return status;
   }
 
-  std::string Stderr() const { return ReadAll(dir_ / "stderr.txt"); }
-
-  static std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Stderr() const { return orvanel::testing::FileText((dir_ / "stderr.txt").string()); }
 
   fs::path Out() const { return dir_ / "out.cpp"; }
 
-  fs::path dir_;
+  orvanel::testing::TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(GeneratorCli, VersionAndHelpStandAlone) {

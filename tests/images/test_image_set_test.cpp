@@ -3,11 +3,9 @@
 
 #include "build_settings.h"
 #include "images/image_table.h"
+#include "support/test_image_set.h"
 
 namespace orvanel {
-
-const GeneratedImageSet& TestImageSet();
-
 namespace {
 
 class TestSet : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "serial/output_drain.h"
 #include "serial/port_driver.h"
 #include "serial/port_names.h"
+#include "support/env_override.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
 
@@ -324,12 +325,9 @@ TEST_F(PtyPortTest, HangUpIsReportedAsALostLine) {
 }
 
 TEST_F(PtyPortTest, DefaultResolverFollowsThePortMapVariable) {
-  const char* saved = std::getenv(kPortMapEnv);
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv(kPortMapEnv, portMap.path().c_str(), 1);
+  testing::EnvOverride map(kPortMapEnv, portMap.path().c_str());
   PortDriver driver;
   PortRecord* record = OpenProtocolPort(driver);
-  if (saved != nullptr) setenv(kPortMapEnv, previous.c_str(), 1); else unsetenv(kPortMapEnv);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(driver.LastOpenPath(kIndex), portMap.path() + "/COM5");
 }

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,13 +13,9 @@
 namespace orvanel {
 namespace {
 
-std::string TempRuntimeDir() {
-  char pattern[] = "/tmp/orvanel-guard-XXXXXX";
-  return mkdtemp(pattern);
-}
-
 TEST(InstanceGuard, SecondCopyIsRefusedUntilTheFirstEnds) {
-  const std::string dir = TempRuntimeDir();
+  const testing::TempDir runtime;
+  const std::string& dir = runtime.path();
   {
     InstanceGuard first = InstanceGuard::Acquire(kInstanceGuardName, dir);
     ASSERT_EQ(first.State(), GuardState::Owned);

@@ -20,6 +20,7 @@
 #include "config.h"
 #include "device.h"
 #include "front/fake_views.h"
+#include "support/sim_devices.h"
 
 namespace orvanel::soak {
 namespace {
@@ -61,21 +62,6 @@ Sample Measure(int updates) {
   return {updates, StatusField("VmRSS"), OpenDescriptors(), StatusField("Threads")};
 }
 
-// The test set's PIC18F26K80 (board 2, preparation 1) and PIC18F25K80 (board 3).
-devsim::DeviceConfig TwoControllers() {
-  devsim::ControllerConfig second = devsim::MakeController(0x47, 9);
-  second.board = 3;
-  devsim::DeviceConfig config;
-  config.chain = {devsim::MakeController(0x48, 9), second};
-  return config;
-}
-
-devsim::DeviceConfig OneController() {
-  devsim::DeviceConfig config;
-  config.chain = {devsim::MakeController(0x48, 9)};
-  return config;
-}
-
 bool AllWritten(const devsim::Device& device) {
   return device.Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); });
 }
@@ -87,14 +73,9 @@ using Update = std::function<bool(devsim::Device&)>;
 class StartLoop {
  public:
   StartLoop() {
-    const GeneratedImageSet& all = TestImageSet();
-    for (std::size_t i = 0; i < all.imageCount; ++i) {
-      if (all.images[i].column == 8 || all.images[i].column == 9) images_.push_back(all.images[i]);
-    }
-    set_ = {"QAJ QIV 1.0", images_.data(), images_.size()};
     fronttest::FlowOptions options;
-    options.identity = set_.buildIdentity;
-    options.imageSet = &set_;
+    options.identity = chain_.Set().buildIdentity;
+    options.imageSet = &chain_.Set();
     options.portPaths = [this](int index) { return index == 0 ? path_ : std::string(); };
     rig_ = std::make_unique<fronttest::FlowRig>(options);
   }
@@ -107,8 +88,7 @@ class StartLoop {
   }
 
  private:
-  std::vector<GeneratedImage> images_;
-  GeneratedImageSet set_{};
+  testing::ChainImageSet chain_;
   std::string path_;
   std::unique_ptr<fronttest::FlowRig> rig_;
 };
@@ -150,10 +130,10 @@ bool Flat(const char* mode, const Sample& first, const Sample& last) {
 }
 
 int Soak(const char* mode, int updates, int every, const Update& update,
-         devsim::DeviceConfig (*config)()) {
+         const devsim::DeviceConfig& config) {
   std::vector<Sample> samples;
   for (int n = 1; n <= updates; ++n) {
-    devsim::Device device(config());
+    devsim::Device device(config);
     if (device.Start() != 0) {
       std::fprintf(stderr, "soak %s: no pseudo-terminal\n", mode);
       return 2;
@@ -188,9 +168,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "start") {
     StartLoop loop;
-    return Soak("start", updates, every, std::ref(loop), TwoControllers);
+    return Soak("start", updates, every, std::ref(loop), orvanel::testing::Chain26K80And25K80());
   }
   orvanel::testing::TempDir folder;
   CliLoop loop(folder.path() + "/service.log");
-  return Soak("cli", updates, every, std::ref(loop), OneController);
+  return Soak("cli", updates, every, std::ref(loop), orvanel::testing::Device26K80());
 }

@@ -2,38 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace orvanel::testing {
-
-devsim::ControllerConfig Controller(std::uint8_t family, std::uint8_t version, std::uint8_t board,
-                                    std::uint8_t preparation) {
-  devsim::ControllerConfig c = devsim::MakeController(family, version);
-  c.board = board;
-  c.preparation = preparation;
-  c.key_constant = build::kImageKeyConstant;
-  c.access_token.assign(build::kAccessToken.begin(), build::kAccessToken.end());
-  return c;
-}
-
-devsim::DeviceConfig OneController(const devsim::ControllerConfig& controller,
-                                   std::vector<devsim::Failure> failures) {
-  devsim::DeviceConfig config;
-  config.chain.push_back(controller);
-  config.failures = std::move(failures);
-  return config;
-}
-
-devsim::SourceImage TestSetImage(const std::string& hexFile, const devsim::MemoryLayout& layout) {
-  std::ifstream in(std::string(ORVANEL_SOURCE_DIR) + "/imagesets/testset/" + hexFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  devsim::HexBytes bytes;
-  std::string error;
-  devsim::ParseHex(text.str(), bytes, error);
-  return devsim::ImageFromHex(bytes, layout);
-}
 
 namespace {
 
@@ -101,18 +70,7 @@ std::vector<std::uint8_t> Rig::CommandBytes() const {
 
 std::string Rig::MemoryMismatch(const std::string& hexFile, std::size_t controller,
                                 std::uint32_t entryLength) const {
-  const devsim::ControllerConfig& config = device.Inspect(
-      [controller](const devsim::Engine& e) { return e.Controller(controller).config; });
-  const devsim::ExpectedMemory expected =
-      devsim::BuildExpected(TestSetImage(hexFile, config.layout), config, entryLength);
-  const devsim::MemoryModel memory = device.Memory(controller);
-  std::ostringstream out;
-  if (auto at = devsim::FirstDifference(memory.Program(), expected.program)) {
-    out << "program differs at 0x" << std::hex << *at;
-  } else if (auto at = devsim::FirstDifference(memory.Eeprom(), expected.eeprom)) {
-    out << "EEPROM differs at 0x" << std::hex << *at;
-  }
-  return out.str();
+  return testing::MemoryMismatch(device, hexFile, controller, entryLength);
 }
 
 }  // namespace orvanel::testing

@@ -7,28 +7,17 @@
 
 #include "build_settings.h"
 #include "device.h"
-#include "hex_reader.h"
 #include "images/boot_parameters.h"
 #include "images/image_table.h"
 #include "protocol/protocol.h"
 #include "serial/port_driver.h"
 #include "support/recording_presenter.h"
-
-namespace orvanel {
-const GeneratedImageSet& TestImageSet();
-}
+#include "support/sim_devices.h"
+#include "support/test_image_set.h"
 
 namespace orvanel::testing {
 
 inline constexpr int kRigPort = 4;  // COM5
-
-devsim::ControllerConfig Controller(std::uint8_t family, std::uint8_t version, std::uint8_t board,
-                                    std::uint8_t preparation);
-devsim::DeviceConfig OneController(const devsim::ControllerConfig& controller,
-                                   std::vector<devsim::Failure> failures = {});
-
-// The plain image of a HEX file of the test set, as the device must end up holding it.
-devsim::SourceImage TestSetImage(const std::string& hexFile, const devsim::MemoryLayout& layout);
 
 class Rig {
  public:

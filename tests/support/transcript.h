@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace orvanel::testing {
+#include "support/file_text.h"
 
-inline std::vector<std::string> ReadTranscript(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+namespace orvanel::testing {
 
 inline void ExpectTranscript(const std::string& path, const std::vector<std::string>& got) {
   if (std::getenv("ORVANEL_RECORD_TRANSCRIPTS") != nullptr) {
@@ -24,7 +19,7 @@ inline void ExpectTranscript(const std::string& path, const std::vector<std::str
     for (const std::string& line : got) out << line << '\n';
     return;
   }
-  const std::vector<std::string> want = ReadTranscript(path);
+  const std::vector<std::string> want = FileLines(path);
   ASSERT_FALSE(want.empty()) << "no transcript at " << path;
   const std::size_t common = std::min(want.size(), got.size());
   for (std::size_t i = 0; i < common; ++i) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "protocol/board_names.h"
+#include "support/every_presenter_call.h"
 #include "ui/panel_status_bar.h"
 #include "ui_support.h"
 
@@ -29,27 +30,13 @@ std::vector<std::string> Snapshot(QWidget* form) {
   return out;
 }
 
-void RunEveryOperation(StatusPresenter& p) {
-  p.ShowBusyControls();
-  p.ShowStatus("Search Device", clBlack);
-  DeviceInfo info;
-  info.Extended = true;
-  info.BootloaderVersion = 9;
-  p.ShowDeviceInfo(info);
-  p.ShadeBanner(1);
-  p.SearchStarted();
-  p.ShowResend(0);
-  p.ShowOutcome(" CHK Error !! ", clRed, 0);
-  p.ShowIdleControls();
-}
-
 TEST(Presenter, NeverTouchesTheHiddenMainWindow) {
   for (const char* identity : {kLoaderIdentity, kUpgradeIdentity}) {
     SCOPED_TRACE(identity);
     TestApp app(identity);
     AppContext& ctx = app.Create();
     const auto before = Snapshot(ctx.Form1);
-    RunEveryOperation(ctx.flow().presenter);
+    testing::RunEveryPresenterOperation(ctx.flow().presenter);
     EXPECT_EQ(Snapshot(ctx.Form1), before);
     EXPECT_EQ(ctx.flow().presenter.MainStatusBar(), nullptr);
   }

@@ -8,6 +8,7 @@
 
 #include "config.h"
 #include "device.h"
+#include "support/sim_devices.h"
 #include "ui/panel_status_bar.h"
 #include "ui_support.h"
 
@@ -34,13 +35,6 @@ class Shooter {
   int failures_ = 0;
 };
 
-devsim::DeviceConfig Device26K80(bool failing) {
-  devsim::DeviceConfig config;
-  config.chain = {devsim::MakeController(0x48, 9)};
-  if (failing) config.failures = {devsim::Failure::Refuse(3, 5)};
-  return config;
-}
-
 // One variant: idle, mid-run, success, failure.
 void ShootVariant(Shooter& shooter, const char* identity, const QString& prefix) {
   std::string devicePath;
@@ -53,8 +47,9 @@ void ShootVariant(Shooter& shooter, const char* identity, const QString& prefix)
   front->show();
   shooter.Save(front, prefix + "-idle");
 
+  const std::vector<devsim::Failure> refused = {devsim::Failure::Refuse(3, 5)};
   for (bool failing : {false, true}) {
-    devsim::Device device(Device26K80(failing));
+    devsim::Device device(testing::Device26K80(failing ? refused : std::vector<devsim::Failure>{}));
     if (device.Start() != 0) return;
     devicePath = device.SlavePath();
     bool grabbed = failing;  // one mid-run picture is enough

@@ -20,6 +20,7 @@
 #include "support/fake_ports.h"
 #include "support/temp_dir.h"
 #include "support/test_identities.h"
+#include "support/test_image_set.h"
 #include "shell/settings_backend.h"
 #include "ui/agreement_dialog.h"
 #include "ui/app_context.h"
@@ -29,10 +30,6 @@
 #include "ui/port_dialog.h"
 #include "ui/upgrade_window.h"
 #include "ui/version_dialog.h"
-
-namespace orvanel {
-const GeneratedImageSet& TestImageSet();
-}
 
 namespace orvanel::uitest {
 

@@ -15,17 +15,13 @@
 #include "ui/state_progress_bar.h"
 #include "ui/upgrade_window.h"
 #include "support/plain_holder.h"
+#include "support/sim_devices.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {
 namespace {
 
-// The test set's PIC18F26K80 image is written for board 2, preparation 1.
-devsim::DeviceConfig Device26K80() {
-  devsim::DeviceConfig config;
-  config.chain = {devsim::MakeController(0x48, 9)};
-  return config;
-}
+using testing::Device26K80;
 
 class WindowRun : public ::testing::Test {
  protected:
@@ -170,9 +166,7 @@ TEST_F(WindowRun, MainWindowStopHidesItselfThenTheRunEndsInUserAbort) {
 }
 
 TEST_F(WindowRun, MainWindowRefusedFrameEndsInChecksumError) {
-  devsim::DeviceConfig config = Device26K80();
-  config.failures = {devsim::Failure::Refuse(2, 5)};
-  Start(kUpdaterIdentity, config);
+  Start(kUpdaterIdentity, Device26K80({devsim::Failure::Refuse(2, 5)}));
   Button("Button1")->click();
   EXPECT_EQ(Text(Label("Label2")), " CHK Error !! ");
   EXPECT_EQ(BackColour(Label("Label2")), QColor(255, 0, 0));
