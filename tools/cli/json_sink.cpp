@@ -20,8 +20,7 @@ void AddKindFields(JsonObject& json, const CliEvent& e) {
       return;
     case EventKind::PortFailure:
       if (e.port.empty()) json.Add("port", e.line);
-      json.Add("path", e.path).Add("text", e.text);
-      return;
+      [[fallthrough]];
     case EventKind::LogFailure:
       json.Add("path", e.path).Add("text", e.text);
       return;
