@@ -154,7 +154,7 @@ RunEnd TimedRun(ConsoleFront& front, ConsolePresenter& presenter, const CliEnvir
   return end;
 }
 
-// Says why the port failed, notes the path it resolved to, and closes it.
+// Says why the port could not be used, keeps the path it resolved to, and closes it.
 void EndPortUse(Flow& flow, const ConsolePresenter& presenter, const RunEnd& end, RunSinks& sinks,
                 std::ostream& err, RunRecord& record) {
   const Protocol& protocol = flow.protocol;
