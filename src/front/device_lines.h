@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/presenter.h"
+#include "shell/identity.h"
 
 namespace orvanel {
 

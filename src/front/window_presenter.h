@@ -3,6 +3,7 @@
 // on its message line, the Upgrade window counts it down on its bar.
 #pragma once
 #include "protocol/presenter.h"
+#include "shell/identity.h"
 
 namespace orvanel {
 

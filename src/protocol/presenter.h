@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "shell/identity.h"
-
 namespace orvanel {
 
 using Colour = std::uint32_t;

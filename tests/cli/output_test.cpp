@@ -5,9 +5,13 @@
 #include <sstream>
 #include <vector>
 
+#include "cli_app.h"
 #include "console_presenter.h"
+#include "exit_codes.h"
+#include "json_object.h"
 #include "json_sink.h"
 #include "progress_line.h"
+#include "support/fake_ports.h"
 #include "text_sink.h"
 
 namespace orvanel::cli {
@@ -87,6 +91,21 @@ TEST(JsonLine, OneObjectWithTheFieldsOfItsKind) {
   CliEvent status = Text(EventKind::Status, " Programming... ");
   status.colour = clBtnFace;
   EXPECT_EQ(JsonLine(status), R"({"kind":"status","text":" Programming... ","colour":"clBtnFace"})");
+}
+
+TEST(JsonLine, ListsEachPortAsAnObject) {
+  std::ostringstream out, err;
+  CliEnvironment env;
+  env.out = &out;
+  env.err = &err;
+  env.portSource = [] {
+    return std::make_unique<orvanel::testing::FakePortSource>(std::vector<PortDevice>{
+        {true, "COM4", "USB \"Serial\" (COM4)"}, {true, "COM9", ""}});
+  };
+  EXPECT_EQ(RunCli({"--list-ports", "--json"}, env), kExitSuccess);
+  EXPECT_EQ(out.str(), R"j({"kind":"port","name":"COM4","friendly":"USB \"Serial\" (COM4)"})j" "\n"
+                       R"({"kind":"port","name":"COM9","friendly":""})" "\n");
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST(JsonString, PassesUtf8AndEscapesQuotesControlsAndStrayBytes) {

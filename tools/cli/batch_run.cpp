@@ -9,6 +9,8 @@
 
 #include "batch_console.h"
 #include "exit_codes.h"
+#include "json_object.h"
+#include "json_sink.h"
 #include "port_update.h"
 #include "stop_relay.h"
 
@@ -33,10 +35,12 @@ std::string Cell(std::string text, std::size_t width, bool right = false) {
 
 void PrintJsonResults(const std::vector<RunRecord>& records, int code, BatchConsole& console) {
   for (const RunRecord& record : records) {
-    console.Line(false, "{\"kind\":\"result\"," + RecordJsonLine(record).substr(1));
+    JsonObject result;
+    result.Add("kind", "result");
+    AddRecordFields(result, record);
+    console.Line(false, result.Text());
   }
-  console.Line(false, std::string("{\"kind\":\"exit\",\"text\":\"") + ExitCodeMeaning(code) +
-                          "\",\"code\":" + std::to_string(code) + "}");
+  console.Line(false, JsonLine(ExitEvent(code)));
 }
 
 }  // namespace

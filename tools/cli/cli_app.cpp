@@ -6,7 +6,7 @@
 #include "batch_run.h"
 #include "cli_options.h"
 #include "exit_codes.h"
-#include "json_sink.h"
+#include "json_object.h"
 #include "log_file.h"
 #include "port_update.h"
 #include "progress_line.h"
@@ -32,8 +32,8 @@ int ListPorts(const Options& options, const CliEnvironment& env) {
   int count = 0;
   while (discovery.PortListNext(list.get(), name, friendly) == 1) {
     if (options.json) {
-      *env.out << "{\"kind\":\"port\",\"name\":" << JsonString(name)
-               << ",\"friendly\":" << JsonString(friendly) << "}\n";
+      *env.out << JsonObject().Add("kind", "port").Add("name", name).Add("friendly", friendly).Text()
+               << '\n';
     } else {
       *env.out << name << '\t' << friendly << '\n';
     }

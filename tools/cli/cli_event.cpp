@@ -2,7 +2,17 @@
 
 #include <cstdio>
 
+#include "exit_codes.h"
+
 namespace orvanel::cli {
+
+CliEvent ExitEvent(int code) {
+  CliEvent e;
+  e.kind = EventKind::Exit;
+  e.code = code;
+  e.text = ExitCodeMeaning(code);
+  return e;
+}
 
 std::string ColourName(Colour colour) {
   switch (colour) {

@@ -44,6 +44,9 @@ class EventSink {
   virtual void Emit(const CliEvent& event) = 0;
 };
 
+// The last event of a run: its exit code and what the code means.
+CliEvent ExitEvent(int code);
+
 // "clRed" and the other framework names; "0x%08X" for any other value.
 std::string ColourName(Colour colour);
 const char* EventKindName(EventKind kind);

@@ -7,10 +7,6 @@
 
 namespace orvanel::cli {
 
-// A JSON string literal of 8-bit text; bytes from 0x80 are taken as Latin-1
-// so that any device text still gives valid UTF-8.
-std::string JsonString(const std::string& text);
-
 // The one-line object for an event, without the newline.
 std::string JsonLine(const CliEvent& event);
 

@@ -72,6 +72,107 @@ void AppendRecord(const Options& options, const RunRecord& record, EventSink* js
   json->Emit(e);
 }
 
+struct PortSetup {
+  FrontWindowSetup front;
+  std::string path;  // a device path given with --port, shown as itself
+};
+
+// The port of the run: the --port value (checked by RunCli), else the
+// variant's saved port.
+PortSetup SetupFor(const std::string* portText, WindowVariant variant, const CliEnvironment& env,
+                   std::ostream& err) {
+  PortSetup setup;
+  FrontWindowSetup& front = setup.front;
+  front.variant = variant;
+  front.messageBox = [&err](const std::string& text, const std::string& caption) {
+    err << "orvanel-cli: " << caption << ": " << text << '\n';
+  };
+  if (!portText) {
+    const int variantIndex = VariantIndex(variant);
+    front.port.savedText = env.readSetting ? env.readSetting(kPortSettingName, variantIndex)
+                                           : ReadSetting(kPortSettingName, variantIndex);
+    return setup;
+  }
+  const PortArgument arg = ParsePortArgument(*portText);
+  front.port.optionIndex = static_cast<std::int16_t>(arg.index);
+  setup.path = arg.path;
+  if (!arg.path.empty()) {
+    front.portPaths = [arg](int index) {
+      return index == arg.index ? arg.path : DevicePathForIndex(index);
+    };
+  }
+  return setup;
+}
+
+// Where the run's events go: JSON or plain lines (with the progress view),
+// each tagged with the port in a batch.
+class RunSinks {
+ public:
+  RunSinks(const Options& options, const PortOutput& output)
+      : progress_(MakeProgress(output)),
+        json_(*output.out),
+        text_(*output.out, progress_.get(), options.quiet),
+        plain_(options.json ? static_cast<EventSink&>(json_) : text_),
+        tagged_(plain_, output.batchPort),
+        events_(output.batchPort.empty() ? plain_ : tagged_),
+        isJson_(options.json) {}
+
+  EventSink& Events() { return events_; }
+  // The events that only JSON output carries; nullptr in plain output.
+  EventSink* JsonOnly() { return isJson_ ? &events_ : nullptr; }
+  // The protocol whose sent bytes the progress view counts.
+  void Watch(const Protocol& protocol) { running_ = &protocol; }
+
+ private:
+  std::unique_ptr<ProgressView> MakeProgress(const PortOutput& output) {
+    if (!output.progress) return nullptr;
+    return output.progress([this]() -> std::uint64_t {
+      return running_ ? running_->counters.bytesWritten : 0;
+    });
+  }
+
+  const Protocol* running_ = nullptr;
+  std::unique_ptr<ProgressView> progress_;
+  JsonSink json_;
+  TextSink text_;
+  EventSink& plain_;
+  PortTagSink tagged_;
+  EventSink& events_;
+  bool isJson_;
+};
+
+// The start button pressed once, timed, with the environment's hooks around it.
+RunEnd TimedRun(ConsoleFront& front, ConsolePresenter& presenter, const CliEnvironment& env,
+                std::atomic<std::uint8_t>& stop, RunRecord& record) {
+  Protocol& protocol = front.flow().protocol;
+  const auto started = std::chrono::steady_clock::now();
+  if (env.beforeRun) env.beforeRun(protocol);
+  if (env.abortFlag) env.abortFlag(&stop);
+  const RunEnd end = PressStart(front, presenter);
+  if (env.abortFlag) env.abortFlag(nullptr);
+  record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return end;
+}
+
+// Says why the port could not be used, keeps the path it resolved to, and closes it.
+void EndPortUse(Flow& flow, const ConsolePresenter& presenter, const RunEnd& end, RunSinks& sinks,
+                std::ostream& err, RunRecord& record) {
+  const Protocol& protocol = flow.protocol;
+  PortDriver& ports = flow.ports;
+  if (end.searchResult == -1) ReportPortFailure(protocol, ports, presenter, sinks.JsonOnly(), err);
+  if (protocol.SelectedPort >= 0) record.path = ports.LastOpenPath(protocol.SelectedPort);
+  if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);
+}
+
+// The exit code, and what the record keeps of the device, image and outcome.
+int FinishRecord(const Flow& flow, const RunEnd& end, RunRecord& record) {
+  const int code = ExitCodeFor(end);
+  TakeRunFacts(flow.protocol, flow.images, record);
+  record.exitCode = code;
+  record.outcome = end.endText.empty() ? ExitCodeMeaning(code) : end.endText;
+  return code;
+}
+
 }  // namespace
 
 PortResult UpdatePort(const Options& options, const std::string* portText,
@@ -80,85 +181,30 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   PortResult result;
   std::ostream& err = *output.err;
   std::atomic<std::uint8_t> stop{0};
-  FrontWindowSetup setup;
-  setup.variant = variant;
-  setup.stop = &stop;
-  PortChoice& portChoice = setup.port;
-  std::string pathPort;  // a device path given with --port, shown as itself
-  if (portText) {
-    const PortArgument arg = ParsePortArgument(*portText);  // checked by RunCli
-    portChoice.optionIndex = static_cast<std::int16_t>(arg.index);
-    pathPort = arg.path;
-    if (!arg.path.empty()) {
-      setup.portPaths = [arg](int index) {
-        return index == arg.index ? arg.path : DevicePathForIndex(index);
-      };
-    }
-  } else {
-    const int variantIndex = VariantIndex(variant);
-    portChoice.savedText = env.readSetting ? env.readSetting(kPortSettingName, variantIndex)
-                                           : ReadSetting(kPortSettingName, variantIndex);
-  }
-  setup.messageBox = [&err](const std::string& text, const std::string& caption) {
-    err << "orvanel-cli: " << caption << ": " << text << '\n';
-  };
+  PortSetup setup = SetupFor(portText, variant, env, err);
+  setup.front.stop = &stop;
+  RunSinks sinks(options, output);
 
-  const Protocol* running = nullptr;
-  std::unique_ptr<ProgressView> progress;
-  if (output.progress) {
-    progress = output.progress([&running]() -> std::uint64_t {
-      return running ? running->counters.bytesWritten : 0;
-    });
-  }
-  JsonSink jsonSink(*output.out);
-  TextSink textSink(*output.out, progress.get(), options.quiet);
-  EventSink& plainSink = options.json ? static_cast<EventSink&>(jsonSink) : textSink;
-  PortTagSink taggedSink(plainSink, output.batchPort);
-  EventSink& sink = output.batchPort.empty() ? plainSink : taggedSink;
-
-  ConsolePresenter presenter(variant, sink);
-  if (!pathPort.empty()) presenter.NamePort(kPathPortIndex, pathPort);
+  ConsolePresenter presenter(variant, sinks.Events());
+  if (!setup.path.empty()) presenter.NamePort(kPathPortIndex, setup.path);
   // Creation: the flow with its port, search flag, panels, multi-image mode
   // and image table, as the variant's front window sets them up.
-  const auto front = std::make_unique<ConsoleFront>(std::move(setup), imageSet, presenter);
+  const auto front = std::make_unique<ConsoleFront>(std::move(setup.front), imageSet, presenter);
   Flow& flow = front->flow();
-  Protocol& protocol = flow.protocol;
-  PortDriver& ports = flow.ports;
-  ImageStore& images = flow.images;
-  running = &protocol;
+  sinks.Watch(flow.protocol);
 
   RunRecord& record = result.record;
   record.start = std::chrono::system_clock::now();
-  record.port = portText ? *portText : presenter.PortText(protocol.SelectedPort);
+  record.port = portText ? *portText : presenter.PortText(flow.protocol.SelectedPort);
   record.buildIdentity = flow.IdentityText();
-  const auto started = std::chrono::steady_clock::now();
 
-  if (env.beforeRun) env.beforeRun(protocol);
-  if (env.abortFlag) env.abortFlag(&stop);
-  const RunEnd end = PressStart(*front, presenter);
-  if (env.abortFlag) env.abortFlag(nullptr);
-  record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const RunEnd end = TimedRun(*front, presenter, env, stop, record);
+  EndPortUse(flow, presenter, end, sinks, err, record);
+  if (env.afterRun) env.afterRun(flow.protocol);
 
-  if (end.searchResult == -1) {
-    EventSink* json = nullptr;
-    if (options.json) json = output.batchPort.empty() ? static_cast<EventSink*>(&jsonSink) : &taggedSink;
-    ReportPortFailure(protocol, ports, presenter, json, err);
-  }
-  if (protocol.SelectedPort >= 0) record.path = ports.LastOpenPath(protocol.SelectedPort);
-  if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);
-  if (env.afterRun) env.afterRun(protocol);
-
-  result.code = ExitCodeFor(end);
-  TakeRunFacts(protocol, images, record);
-  record.exitCode = result.code;
-  record.outcome = end.endText.empty() ? ExitCodeMeaning(result.code) : end.endText;
-  AppendRecord(options, record, options.json ? &sink : nullptr, err);
-
-  CliEvent exitEvent;
-  exitEvent.kind = EventKind::Exit;
-  exitEvent.code = result.code;
-  exitEvent.text = ExitCodeMeaning(result.code);
-  sink.Emit(exitEvent);
+  result.code = FinishRecord(flow, end, record);
+  AppendRecord(options, record, sinks.JsonOnly(), err);
+  sinks.Events().Emit(ExitEvent(result.code));
   return result;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "images/image_table.h"
-#include "json_sink.h"
+#include "json_object.h"
 #include "protocol/board_names.h"
 #include "protocol/protocol.h"
 
@@ -40,15 +40,31 @@ std::string FamilyName(std::uint8_t code) {
   return hex;
 }
 
-void Field(std::string& out, const char* name, const std::string& jsonValue) {
-  if (out.size() > 1) out += ',';
-  out += '"';
-  out += name;
-  out += "\":";
-  out += jsonValue;
+// The device's fields are there with or without a device, null without one,
+// so that every line of a log has the same keys.
+void AddDeviceFields(JsonObject& json, const std::optional<DeviceFacts>& device) {
+  if (!device) {
+    for (const char* name : {"family", "family_code", "board", "board_code", "preparation",
+                             "bootloader", "record"}) {
+      json.AddNull(name);
+    }
+    return;
+  }
+  json.Add("family", device->family).AddNumber("family_code", device->familyCode);
+  json.Add("board", device->board).AddNumber("board_code", device->boardCode);
+  json.AddNumber("preparation", device->preparation);
+  json.AddNumber("bootloader", device->bootloaderVersion);
+  json.Add("record", device->recordText);
 }
 
-std::string Number(long long value) { return std::to_string(value); }
+// -1 stands for "none chosen".
+void AddIndexOrNull(JsonObject& json, const char* key, int index) {
+  if (index < 0) {
+    json.AddNull(key);
+  } else {
+    json.AddNumber(key, index);
+  }
+}
 
 }  // namespace
 
@@ -90,36 +106,21 @@ std::string UtcTimeText(std::chrono::system_clock::time_point time) {
   return text;
 }
 
-std::string RecordJsonLine(const RunRecord& r) {
-  std::string out = "{";
-  Field(out, "start", JsonString(UtcTimeText(r.start)));
-  Field(out, "port", JsonString(r.port));
-  Field(out, "path", JsonString(r.path));
-  if (r.device) {
-    const DeviceFacts& d = *r.device;
-    Field(out, "family", JsonString(d.family));
-    Field(out, "family_code", Number(d.familyCode));
-    Field(out, "board", JsonString(d.board));
-    Field(out, "board_code", Number(d.boardCode));
-    Field(out, "preparation", Number(d.preparation));
-    Field(out, "bootloader", Number(d.bootloaderVersion));
-    Field(out, "record", JsonString(d.recordText));
-  } else {
-    for (const char* name : {"family", "family_code", "board", "board_code", "preparation",
-                             "bootloader", "record"}) {
-      Field(out, name, "null");
-    }
-  }
-  Field(out, "image_column", r.imageColumn < 0 ? "null" : Number(r.imageColumn));
-  Field(out, "image_row", r.imageRow < 0 ? "null" : Number(r.imageRow));
-  Field(out, "build", JsonString(r.buildIdentity));
-  Field(out, "bytes", Number(static_cast<long long>(r.bytesSent)));
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
-  Field(out, "seconds", seconds);
-  Field(out, "outcome", JsonString(r.outcome));
-  Field(out, "code", Number(r.exitCode));
-  return out + "}";
+void AddRecordFields(JsonObject& json, const RunRecord& r) {
+  json.Add("start", UtcTimeText(r.start)).Add("port", r.port).Add("path", r.path);
+  AddDeviceFields(json, r.device);
+  AddIndexOrNull(json, "image_column", r.imageColumn);
+  AddIndexOrNull(json, "image_row", r.imageRow);
+  json.Add("build", r.buildIdentity);
+  json.AddNumber("bytes", static_cast<std::int64_t>(r.bytesSent));
+  json.AddFixed("seconds", r.seconds, 3);
+  json.Add("outcome", r.outcome).AddNumber("code", r.exitCode);
+}
+
+std::string RecordJsonLine(const RunRecord& record) {
+  JsonObject json;
+  AddRecordFields(json, record);
+  return json.Text();
 }
 
 std::string DeviceSummary(const RunRecord& r) {

@@ -13,6 +13,8 @@ class ImageStore;
 
 namespace orvanel::cli {
 
+class JsonObject;
+
 struct DeviceFacts {
   std::uint8_t familyCode = 0;
   std::string family;  // "18F26k80", or the code in hexadecimal when the table lacks it
@@ -44,7 +46,9 @@ void TakeRunFacts(const Protocol& protocol, const ImageStore& images, RunRecord&
 // "2026-12-14T11:40:05.123Z"
 std::string UtcTimeText(std::chrono::system_clock::time_point time);
 
-// One JSON object, without the newline.
+// The record's fields, in the order of a log line.
+void AddRecordFields(JsonObject& json, const RunRecord& record);
+// One JSON object, without the newline: a line of the --log file.
 std::string RecordJsonLine(const RunRecord& record);
 
 // "18F26k80, <board>, prep 0x01, BL 9" for the summary table; "-" without a device.
