@@ -145,8 +145,7 @@ def cmd_memory(args):
     image = read_hex(args.image)
     boot = read_hex(args.boot)
     flash_end = len(program)
-    boot_start = flash_end - 0x180
-    fix_block = boot_start - ROW
+    fix_block, boot_start = boot_area(program)
     failures = []
 
     def expect(address, want, what):
@@ -154,9 +153,7 @@ def cmd_memory(args):
         if have != want:
             failures.append("%s at 0x%04X: 0x%02X, expected 0x%02X" % (what, address, have, want))
 
-    # The updater's jump to the bootloader: GOTO BOOT_START.
-    word = boot_start // 2
-    jump = [word & 0xFF, 0xEF, word >> 8 & 0xFF, 0xF0 | (word >> 16 & 0x0F)]
+    jump = goto(boot_start)  # the updater's jump to the bootloader
     for a in range(boot_start, flash_end):
         if a in boot:
             expect(a, boot[a], "bootloader byte")
@@ -182,6 +179,12 @@ def cmd_memory(args):
     return 0
 
 
+def goto(target):
+    """The PIC18 GOTO to a byte address, as it lies in memory."""
+    word = target // 2
+    return [word & 0xFF, 0xEF, word >> 8 & 0xFF, 0xF0 | (word >> 16 & 0x0F)]
+
+
 def boot_area(program):
     """(fix block, bootloader start) for a dump of the whole program memory."""
     boot_start = len(program) - 0x180
@@ -193,10 +196,11 @@ def cmd_outcome(args):
     written, the whole image must be there. Anything else is a mixed image."""
     program = open(args.dump + ".program", "rb").read()
     fix_block, _ = boot_area(program)
-    if all(b == 0xFF for b in program[fix_block:fix_block + ROW]):
+    # gpsim 0.31 erases a row to 0x00 bytes, silicon to 0xFF: NOPs either way.
+    if set(program[fix_block:fix_block + ROW]) in ({0x00}, {0xFF}):
         print("bootloader")
         return 0
-    args.entry, args.bootloader_only = 4, False
+    args.bootloader_only = False
     if cmd_memory(args) == 0:
         print("new image")
         return 0
@@ -232,9 +236,7 @@ def cmd_old_image(args):
     fix block is erased, as after an earlier update."""
     boot = read_hex(args.boot)
     memory = {a: b ^ 0xFF for a, b in read_hex(args.image).items() if a < 0x200000 or a >= EEPROM_BASE}
-    boot_start = min(a for a in boot if a < 0x200000)
-    word = boot_start // 2
-    memory.update(enumerate([word & 0xFF, 0xEF, word >> 8 & 0xFF, 0xF0 | (word >> 16 & 0x0F)]))
+    memory.update(enumerate(goto(min(a for a in boot if a < 0x200000))))
     memory.update(boot)
     write_hex(args.out, memory)
     return 0
@@ -250,7 +252,7 @@ def cmd_frames(args):
 def cmd_power_cycle(args):
     program = open(args.dump + ".program", "rb").read()
     eeprom = open(args.dump + ".eeprom", "rb").read()
-    memory = {a: b for a, b in enumerate(program) if b != 0xFF}
+    memory = dict(enumerate(program))  # whole words: gpsim fills a missing half with 0x3F
     memory.update((EEPROM_BASE + i, b) for i, b in enumerate(eeprom))
     memory.update((a, b) for a, b in read_hex(args.boot).items() if a >= 0x200000)  # configuration
     write_hex(args.out, memory)
@@ -291,6 +293,7 @@ def main():
     p.add_argument("dump")
     p.add_argument("image")
     p.add_argument("boot")
+    p.add_argument("--entry", type=int, default=4)
     p.set_defaults(run=cmd_outcome)
     p = sub.add_parser("old-image")
     p.add_argument("out")
