@@ -12,7 +12,7 @@
 #include "cli_options.h"
 #include "exit_codes.h"
 #include "progress_line.h"
-#include "run_record.h"
+#include "record/run_record.h"
 #include "shell/identity.h"
 
 namespace orvanel::cli {
