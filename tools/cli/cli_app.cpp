@@ -5,9 +5,9 @@
 
 #include "batch_run.h"
 #include "cli_options.h"
-#include "exit_codes.h"
 #include "port_update.h"
 #include "progress_line.h"
+#include "record/exit_codes.h"
 #include "record/json_object.h"
 #include "record/log_file.h"
 #include "serial/port_discovery.h"
