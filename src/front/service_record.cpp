@@ -18,10 +18,17 @@ bool IsOn(std::string value) {
   return value == "1" || value == "yes" || value == "true" || value == "on";
 }
 
-// The Upgrade window shows its outcome in the message panel and its device
-// in panel 3; the other windows keep panel 3 free for notes like this one.
-int NotePanel(const PanelIndexes& panels) {
-  return panels.DevicePanel == panels.InfoPanel ? panels.DevicePanel - 1 : panels.InfoPanel;
+// A panel the run's outcome is not in: the main window's widest free one,
+// the Loader's message line (its outcome is a label), and in the Upgrade
+// window, whose outcome fills the message panel and whose device moved to
+// panel 3, the one the device left.
+int NotePanel(WindowVariant variant, const PanelIndexes& panels) {
+  switch (variant) {
+    case WindowVariant::Loader: return panels.MessagePanel;
+    case WindowVariant::Upgrade: return panels.DevicePanel - 1;
+    case WindowVariant::Updater: break;
+  }
+  return panels.InfoPanel;
 }
 
 StationRecord RecordOf(Flow& flow, std::int16_t searchResult) {
@@ -73,14 +80,15 @@ void ServiceRecorder::Write(Flow& flow, std::chrono::system_clock::time_point st
   record.run.bytesSent -= std::min(record.run.bytesSent, bytesBefore);
   record.station = station_;
   record.frontEnd = frontEnd_;
+  const int panel = NotePanel(flow.Variant(), flow.Reporter().Panels);
   std::string error;
   if (!targets_.logPath.empty() &&
       !AppendLogLine(targets_.logPath, StationRecordLine(record), error)) {
-    status.SetPanelText(NotePanel(flow.Reporter().Panels), RecordFailureText(error));
+    status.SetPanelText(panel, RecordFailureText(error));
     return;
   }
   if (targets_.systemLog && !SendToSystemLog(record, error)) {
-    status.SetPanelText(NotePanel(flow.Reporter().Panels), RecordFailureText("system log: " + error));
+    status.SetPanelText(panel, RecordFailureText("system log: " + error));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "config.h"
@@ -110,23 +111,43 @@ TEST_F(ServiceRecord, TheSettingNamesTheLogAndAFailedRunIsRecorded) {
 }
 
 // A log that cannot be written leaves the run's outcome as it was and says
-// why in the status bar; without a front end name nothing is written.
+// why in a status panel the outcome is not in; without a front end name
+// nothing is written.
 TEST_F(ServiceRecord, AnUnwritableLogLeavesTheOutcomeAndSaysSo) {
   struct Case {
+    WindowVariant window;
     std::string path;
     const char* cause;
   };
   const Case cases[] = {
-      {"/dev/full", "Service record not written: No space left on device"},
-      {dir_.path(), "Service record not written: Is a directory"},
-      {dir_.path() + "/missing/station.log", "Service record not written: No such file or directory"},
+      {WindowVariant::Updater, "/dev/full", "No space left on device"},
+      {WindowVariant::Updater, dir_.path(), "Is a directory"},
+      {WindowVariant::Updater, dir_.path() + "/missing/station.log", "No such file or directory"},
+      {WindowVariant::Loader, "/dev/full", "No space left on device"},
+      {WindowVariant::Upgrade, "/dev/full", "No space left on device"},
   };
   for (const Case& c : cases) {
-    Start(testing::kUpdaterIdentity, Device26K80(), WithLog(c.path));
-    Press();
-    const FakeForms::Main& m = Rig().forms.main;
-    EXPECT_EQ(m.label2.text, " Program Ok ") << c.path;
-    EXPECT_EQ(m.statusBar1.panels.at(3), c.cause) << c.path;
+    const std::string note = std::string("Service record not written: ") + c.cause;
+    switch (c.window) {
+      case WindowVariant::Updater:
+        Start(testing::kUpdaterIdentity, Device26K80(), WithLog(c.path));
+        Press();
+        EXPECT_EQ(Rig().forms.main.label2.text, " Program Ok ") << c.path;
+        EXPECT_EQ(Rig().forms.main.statusBar1.panels.at(3), note) << c.path;
+        break;
+      case WindowVariant::Loader:
+        Start(testing::kLoaderIdentity, Device26K80(), WithLog(c.path));
+        Press();
+        EXPECT_EQ(Rig().forms.loader.label1.text, "Successfully updated");
+        EXPECT_EQ(Rig().forms.loader.statusBar1.panels.at(1), note);
+        break;
+      case WindowVariant::Upgrade:
+        Start(chain_.Set().buildIdentity, testing::Chain26K80And25K80(), WithLog(c.path), &chain_.Set());
+        Press();
+        EXPECT_EQ(Rig().forms.upgrade.statusBar1.panels.at(1), "Program OK");
+        EXPECT_EQ(Rig().forms.upgrade.statusBar1.panels.at(2), note);
+        break;
+    }
     rig_.reset();
     device_.reset();
   }
@@ -135,6 +156,20 @@ TEST_F(ServiceRecord, AnUnwritableLogLeavesTheOutcomeAndSaysSo) {
   Start(testing::kUpdaterIdentity, Device26K80(), console);
   Press();
   EXPECT_FALSE(std::filesystem::exists(Log()));
+}
+
+// scripts/record-tests runs this beside a journald of its own and reads the
+// two records back from the journal; elsewhere it would write to the host's.
+TEST_F(ServiceRecord, TheSystemLogTakesEachRun) {
+  if (std::getenv("ORVANEL_JOURNAL_TEST") == nullptr) GTEST_SKIP() << "needs scripts/record-tests";
+  FlowOptions options = WithLog(std::getenv("ORVANEL_JOURNAL_TEST"));
+  options.arguments.push_back("--syslog");
+  Start(testing::kUpdaterIdentity, Device26K80({devsim::Failure::Refuse(3, 5)}), options);
+  Press();
+  Press();
+  for (const auto& [panel, text] : Rig().forms.main.statusBar1.panels) {
+    EXPECT_EQ(text.find("Service record"), std::string::npos) << text;
+  }
 }
 
 TEST(RecordTargets, TheCommandLineWinsOverTheSettings) {
