@@ -12,6 +12,12 @@
 namespace orvanel {
 namespace {
 
+// A value written by hand (echo PATH > log) ends in a newline.
+std::string Trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
 bool IsOn(std::string value) {
   std::transform(value.begin(), value.end(), value.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -54,8 +60,8 @@ StationRecord RecordOf(Flow& flow, std::int16_t searchResult) {
 RecordTargets ChooseRecordTargets(const std::vector<std::string>& arguments,
                                   const std::string& logSetting, const std::string& syslogSetting) {
   RecordTargets targets;
-  targets.logPath = logSetting;
-  targets.systemLog = IsOn(syslogSetting);
+  targets.logPath = Trimmed(logSetting);
+  targets.systemLog = IsOn(Trimmed(syslogSetting));
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--syslog") targets.systemLog = true;
     if (arguments[i] == "--log" && i + 1 < arguments.size()) targets.logPath = arguments[++i];

@@ -182,7 +182,7 @@ TEST(RecordTargets, TheCommandLineWinsOverTheSettings) {
   };
   const Case cases[] = {
       {{}, "", "", "", false},
-      {{}, "/var/log/station.log", "yes", "/var/log/station.log", true},
+      {{}, "/var/log/station.log\n", "yes\r\n", "/var/log/station.log", true},
       {{"\\P", "--log", "a.log"}, "/var/log/station.log", "0", "a.log", false},
       {{"--log=b.log", "--syslog"}, "", "", "b.log", true},
       {{"--log"}, "c.log", "ON", "c.log", true},
