@@ -7,7 +7,6 @@
 #include "record/exit_codes.h"
 #include "record/log_file.h"
 #include "record/station_record.h"
-#include "record/system_log.h"
 
 namespace orvanel {
 namespace {
@@ -74,8 +73,11 @@ std::string RecordFailureText(const std::string& cause) {
   return "Service record not written: " + cause;
 }
 
-ServiceRecorder::ServiceRecorder(std::string frontEnd, RecordTargets targets)
-    : frontEnd_(std::move(frontEnd)), station_(StationName()), targets_(std::move(targets)) {}
+ServiceRecorder::ServiceRecorder(std::string frontEnd, RecordTargets targets, SystemLogSender systemLog)
+    : frontEnd_(std::move(frontEnd)),
+      station_(StationName()),
+      targets_(std::move(targets)),
+      systemLog_(std::move(systemLog)) {}
 
 void ServiceRecorder::Write(Flow& flow, std::chrono::system_clock::time_point start, double seconds,
                             std::uint64_t bytesBefore, std::int16_t searchResult, StatusBar& status) {
@@ -93,7 +95,10 @@ void ServiceRecorder::Write(Flow& flow, std::chrono::system_clock::time_point st
     status.SetPanelText(panel, RecordFailureText(error));
     return;
   }
-  if (targets_.systemLog && !SendToSystemLog(record, error)) {
+  if (!targets_.systemLog) return;
+  if (!systemLog_) {
+    status.SetPanelText(panel, RecordFailureText("this program has no system log"));
+  } else if (!systemLog_(record, error)) {
     status.SetPanelText(panel, RecordFailureText("system log: " + error));
   }
 }
