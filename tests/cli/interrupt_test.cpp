@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "record/exit_codes.h"
 #include "support/cli_device_rig.h"
-#include "exit_codes.h"
 
 extern char** environ;
 

@@ -1,5 +1,6 @@
 // Whole runs from the Win32 windows (success, Stop mid-run with a second
-// start ignored, a checksum error, closing mid-run) against the simulated
+// start ignored, a checksum error, closing mid-run, each leaving its service
+// record line in the file the registry names) against the simulated
 // device, which scripts/windows-tests starts on ptys that Wine maps as COM ports:
 //   ORVANEL_DEVICE_COM            a device that programs well
 //   ORVANEL_REFUSING_COM_<VARIANT> a device that refuses one frame five times
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "shell/settings_store.h"
+#include "support/file_text.h"
 #include "win32ui_support.h"
 
 namespace orvanel::win32::test {
@@ -72,10 +74,28 @@ class DeviceRun : public ::testing::TestWithParam<VariantCase> {
     refusing_ = PortIndexFromEnv(std::string("ORVANEL_REFUSING_COM_") + GetParam().name);
     if (good_ < 0 || refusing_ < 0) GTEST_SKIP() << "no simulated devices (scripts/windows-tests)";
     saved_ = ReadSetting(kPortSettingName, GetParam().variantIndex);
+    // The station's service record, named where an administrator names it.
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    log_ = std::string(folder) + "orvanel-record-" + GetParam().name + ".log";
+    DeleteFileA(log_.c_str());
+    WriteSetting("log", log_, GetParam().variantIndex);
+  }
+  // A record line a press so far, with the window's own outcome and its code.
+  void ExpectRecordLines(const std::vector<std::pair<std::string, int>>& runs) const {
+    const std::vector<std::string> lines = orvanel::testing::FileLines(log_);
+    ASSERT_EQ(lines.size(), runs.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string want =
+          "\"outcome\":\"" + runs[i].first + "\",\"code\":" + std::to_string(runs[i].second) + ",";
+      EXPECT_NE(lines[i].find(want), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find("\"front_end\":\"win32\"}"), std::string::npos) << lines[i];
+    }
   }
   void TearDown() override {
     if (good_ >= 0 && refusing_ >= 0) {
       WriteSetting(kPortSettingName, saved_, GetParam().variantIndex);
+      WriteSetting("log", "", GetParam().variantIndex);
     }
   }
   std::string Outcome(FormWindow& form) {
@@ -85,6 +105,7 @@ class DeviceRun : public ::testing::TestWithParam<VariantCase> {
   int good_ = -1;
   int refusing_ = -1;
   std::string saved_;
+  std::string log_;
 };
 
 TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
@@ -120,6 +141,7 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   flow.protocol.SelectedPort = static_cast<std::int16_t>(refusing_);
   Click(form, "Button1");
   EXPECT_EQ(Outcome(form), " CHK Error !! ");
+  ExpectRecordLines({{v.success, 0}, {" User Abort !! ", 4}, {" CHK Error !! ", 6}});
 
   // Closing the window mid-run stops the run before the port is stored.
   flow.protocol.SelectedPort = static_cast<std::int16_t>(good_);

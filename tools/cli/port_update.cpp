@@ -5,8 +5,8 @@
 
 #include "console_presenter.h"
 #include "json_sink.h"
-#include "log_file.h"
 #include "protocol/protocol.h"
+#include "record/log_file.h"
 #include "serial/port_driver.h"
 #include "serial/port_names.h"
 #include "shell/settings_store.h"
