@@ -6,6 +6,7 @@ QEMU goes away.
 
 usage: driver_host.py QMP-SOCKET CONSOLE-LOG FT232-DEVICE-SPEC"""
 import json
+import select
 import socket
 import sys
 import time
@@ -20,8 +21,8 @@ def log(text):
 class Qmp:
     def __init__(self, path):
         for _ in range(3000):
+            self.sock = socket.socket(socket.AF_UNIX)
             try:
-                self.sock = socket.socket(socket.AF_UNIX)
                 self.sock.connect(path)
                 break
             except OSError:
@@ -29,18 +30,29 @@ class Qmp:
                 time.sleep(POLL_S)
         else:
             raise SystemExit("no QMP socket at " + path)
-        self.reader = self.sock.makefile("r")
+        self.buffer = b""
         self.events = []
-        self.reader.readline()  # the greeting
+        self.read_message(None)  # the greeting
         self.command("qmp_capabilities")
+
+    def read_message(self, seconds):
+        """The next message, or None when none came in time."""
+        deadline = None if seconds is None else time.monotonic() + seconds
+        while b"\n" not in self.buffer:
+            left = None if deadline is None else max(deadline - time.monotonic(), 0)
+            if not select.select([self.sock], [], [], left)[0]:
+                return None
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise SystemExit("QEMU went away")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return json.loads(line)
 
     def command(self, name, **arguments):
         self.sock.sendall(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
         while True:
-            line = self.reader.readline()
-            if not line:
-                raise SystemExit("QEMU went away")
-            reply = json.loads(line)
+            reply = self.read_message(None)
             if "event" in reply:
                 self.events.append(reply)
                 continue
@@ -49,26 +61,16 @@ class Qmp:
             return reply
 
     def wait_event(self, name, device_id, seconds):
-        """The removal ends when the guest let go; device_add must wait for it."""
-        self.sock.settimeout(POLL_S)
+        """A removal ends when the guest let go; device_add must wait for it."""
         deadline = time.monotonic() + seconds
-        try:
-            while time.monotonic() < deadline:
-                if any(e["event"] == name and e.get("data", {}).get("device") == device_id
-                       for e in self.events):
-                    return True
-                try:
-                    line = self.reader.readline()
-                except (socket.timeout, OSError):
-                    continue
-                if not line:
-                    return False
-                reply = json.loads(line)
-                if "event" in reply:
-                    self.events.append(reply)
-            return False
-        finally:
-            self.sock.settimeout(None)
+        while True:
+            if any(e["event"] == name and e.get("data", {}).get("device") == device_id for e in self.events):
+                return True
+            message = self.read_message(max(deadline - time.monotonic(), 0))
+            if message is None:
+                return False
+            if "event" in message:
+                self.events.append(message)
 
 
 def properties(spec):
