@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orvanel-lineprobe PORT MAX-BYTES\n");
     return 2;
   }
+  // Each line as it happens: a probe killed at its bound still shows how far it got.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::size_t limit = std::strtoul(argv[2], nullptr, 10);
   orvanel::OpenFailure failure = orvanel::OpenFailure::None;
   std::unique_ptr<orvanel::SerialDevice> device =
