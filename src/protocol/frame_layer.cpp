@@ -132,7 +132,7 @@ FrameResult Protocol::SendFrame(std::uint8_t* frame, int count) {
       ++counters.framesUnanswered;
       return kFrameNoReply;
     }
-    const int reply = WaitReply(wire::kFrameReplyMs);
+    const int reply = WaitReply(frameReplyMs);
     if (reply == 1) return kFrameAccepted;
     if (reply == -2) return kFrameStopped;
     if (reply == 0) {

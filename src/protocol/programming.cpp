@@ -70,6 +70,7 @@ bool Protocol::ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar
   std::size_t header = 0;
   std::size_t k = 0;
   std::uint32_t blockAddress = 0;
+  int unansweredInRow = 0;
 
   for (std::int32_t l = 0; l < n;) {
     if (k == 0) {
@@ -93,7 +94,12 @@ bool Protocol::ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar
         ReportFailure(r);
         return false;
       }
+      unansweredInRow = r == kFrameNoReply ? unansweredInRow + 1 : 0;
       if (r == kFrameNoReply) anyUnanswered = true;
+      if (unansweredInRow >= wire::kUnansweredInRowLimit) {
+        ReportFailure(kFrameNoReply);
+        return false;
+      }
     }
     k = 0;
   }

@@ -104,6 +104,8 @@ class Protocol {
   std::uint16_t ProtectedLength = 0;
 
   WaitStyle waitStyle = WaitStyle::Responsive;
+  // How long a frame waits for its 'K' or 'N'; tests shorten it.
+  int frameReplyMs = wire::kFrameReplyMs;
   WireCounters counters;
 
  private:

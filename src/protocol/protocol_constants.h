@@ -28,6 +28,10 @@ inline constexpr int kBootFramePauseMs = 300;
 inline constexpr int kRepeatVisitPauseMs = 1000;
 inline constexpr int kAfterLastControllerMs = 2000;
 inline constexpr int kMaxResends = 4;
+// One unanswered block is passed over (the run still fails at its end); this
+// many in a row is a device that stopped answering, and every further block
+// would only add its own reply time-out (a 28 KB image: minutes).
+inline constexpr int kUnansweredInRowLimit = 3;
 
 inline constexpr std::uint32_t kLineBaud = 115200;
 inline constexpr std::uint8_t kParityNone = 0;

@@ -235,6 +235,13 @@ bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+// An ordinary user meets another holder's TIOCEXCL or lock as a refused
+// open: whoever of them we may see is named, as when the port opens.
+void NameHoldersOfBusyPort(const std::string& path, OpenFailure failure, std::string* detail) {
+  if (failure != OpenFailure::Busy || detail == nullptr) return;
+  if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) *detail = HoldersText(holders);
+}
+
 void ShowConfigurationError(const ErrorBoxFn& errorBox) {
   if (errorBox) errorBox("Unable to configure the serial port", "Error", kMbOk);
 }
@@ -256,12 +263,14 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     failure = FailureFromErrno(errno);
+    NameHoldersOfBusyPort(path, failure, detail);
     return nullptr;
   }
   // From here on the device owns fd, so every early return closes it.
   auto device = std::make_unique<PosixSerialDevice>(fd);
   if (const int error = device->TakeExclusive(); error != 0) {
     failure = FailureFromErrno(error);
+    NameHoldersOfBusyPort(path, failure, detail);
     return nullptr;
   }
   // open() raised DTR and RTS and left the last user's settings (often

@@ -2,6 +2,7 @@
 // to its own device, ends in its own outcome and leaves its own record.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -122,6 +123,15 @@ TEST_F(BatchTest, FourDevicesAtOnceEachEndInTheirOwnOutcomeAndMemory) {
     EXPECT_EQ(memory.Eeprom(), c.fixAndEeprom ? full.eeprom : erased);
     EXPECT_EQ(device.Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }),
               c.fixAndEeprom);
+  }
+  // Only the unplugged device's port is named as the cause of its end.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string failure = R"({"kind":"port_failure","port":")" + devices_[i]->SlavePath() + "\"";
+    const auto event = std::find_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.rfind(failure, 0) == 0; });
+    const bool unplugged = std::string(cases[i].what) == "unplugged";
+    ASSERT_EQ(event != lines.end(), unplugged) << cases[i].what;
+    if (unplugged) EXPECT_NE(event->find(R"("text":"the port was disconnected")"), std::string::npos) << *event;
   }
   const std::string lost = LogLineOf(records, missing);
   EXPECT_NE(lost.find(R"("outcome":"Invalid Port Com","code":2})"), std::string::npos) << lost;

@@ -172,6 +172,30 @@ TEST(EngineProgramming, SilenceResyncsAPartialFrame) {
   EXPECT_EQ(h.Send(frame, 10 + 200), Bytes{'K'});
 }
 
+// With erase_each_update, a second update cannot lean on what the first wrote.
+TEST(EngineProgramming, EachUpdateStartsOnErasedMemoryWhenAsked) {
+  for (const bool erase : {false, true}) {
+    SCOPED_TRACE(erase ? "erase each update" : "memory kept");
+    DeviceConfig config{{Pic18(7)}, {}, Timing{}, 200};
+    config.erase_each_update = erase;
+    Harness h(config);
+    h.Send({0xC2, 0xC2, 0xCC});  // searched twice: one update
+    h.Send(Block(0x0000, Scrambled(Bytes(64, 1), 0x0000, kKey)));
+    h.Send(Block(0x0040, Scrambled(Bytes(64, 2), 0x0040, kKey)));
+    h.Send({0xC2, 0xCC});
+    h.Send(Block(0x0040, Scrambled(Bytes(64, 3), 0x0040, kKey)));
+
+    const Bytes& now = h.engine.Controller(0).memory.Program();
+    EXPECT_EQ(now[0x00], erase ? 0xFF : 1);
+    EXPECT_EQ(now[0x40], 3);
+    ASSERT_EQ(h.engine.EarlierUpdates().size(), erase ? 1u : 0u);
+    if (!erase) continue;
+    const Bytes& first = h.engine.EarlierUpdates()[0][0].Program();
+    EXPECT_EQ(first[0x00], 1);
+    EXPECT_EQ(first[0x40], 2);
+  }
+}
+
 // Failure modes, numbered over BlockFrames with resends counted once.
 TEST(EngineFailures, RefuseTwiceThenAccept) {
   Harness h(Pic18(7), {Failure::Refuse(1, 2)});

@@ -192,6 +192,38 @@ TEST(Programming, AnUnansweredMiddleBlockIsNotResentButFailsTheRun) {
   EXPECT_EQ(rig.presenter.Count("outcome"), 1);
 }
 
+// A device that stops answering: the run goes on past a short silence but
+// gives up at the third unanswered block in a row, not after every block.
+TEST(Programming, ADeviceSilentForSeveralBlocksInARowEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<int> silentFrames;
+    bool givesUp;
+  };
+  const Case cases[] = {
+      {"two in a row are passed over", {1, 2}, false},
+      {"two, an answer, two more", {1, 2, 4, 5}, false},
+      {"three in a row end it", {1, 2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Failure> failures;
+    for (int frame : c.silentFrames) failures.push_back(Failure::Silent(frame));
+    Rig rig(OneController(Controller(0x48, 9, 2, 1), failures));
+    rig.proto.frameReplyMs = 100;
+    ASSERT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.presenter.LastOutcome(), " not Response ");
+    EXPECT_EQ(rig.presenter.Count("outcome"), 1);
+    if (c.givesUp) {
+      EXPECT_EQ(rig.Frames(LogKind::kProgram).size(), 4u);  // no block after the third silence
+      EXPECT_TRUE(rig.Frames(LogKind::kFix).empty());
+    } else {
+      EXPECT_EQ(rig.Frames(LogKind::kFix).size(), 1u);
+      EXPECT_EQ(rig.Frames(LogKind::kEeprom).size(), 6u);
+    }
+  }
+}
+
 TEST(Programming, AnUnansweredLastBlockEndsTheRun) {
   Rig rig(OneController(Controller(0x43, 9, 2, 1), {Failure::Silent(2)}));
   ASSERT_EQ(rig.Run(), 0);

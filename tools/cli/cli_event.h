@@ -18,7 +18,7 @@ enum class EventKind {
   Idle,         // ShowIdleControls
   Shade,        // ShadeBanner: shaded
   HideOutcome,  // the main window hides its outcome bar
-  PortFailure,  // why the port could not be opened: port, path, text
+  PortFailure,  // why the port could not be opened, or that it went away: port, path, text
   LogFailure,   // the run's line could not be added to the --log file: path, text
   Exit,         // the run's exit code: code, text (its meaning)
 };

@@ -31,16 +31,19 @@ class PortTagSink : public EventSink {
   std::string port_;
 };
 
-// Says why the search could not use the port, on standard error (and as an
-// event with --json).
+// Says why the port could not be used, or that it went away during the run,
+// on standard error (and as an event with --json).
 void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, const ConsolePresenter& presenter,
-                       EventSink* json, std::ostream& err) {
+                       bool lost, EventSink* json, std::ostream& err) {
   CliEvent e;
   e.kind = EventKind::PortFailure;
   e.line = presenter.PortText(protocol.SelectedPort);
   std::string detail;
   if (protocol.SelectedPort < 0) {
     e.text = "no port selected";
+  } else if (lost) {
+    e.path = ports.LastOpenPath(protocol.SelectedPort);
+    e.text = "the port was disconnected";
   } else {
     e.path = ports.LastOpenPath(protocol.SelectedPort);
     const OpenFailure failure = ports.LastOpenFailure(protocol.SelectedPort);
@@ -159,7 +162,9 @@ void EndPortUse(Flow& flow, const ConsolePresenter& presenter, const RunEnd& end
                 std::ostream& err, RunRecord& record) {
   const Protocol& protocol = flow.protocol;
   PortDriver& ports = flow.ports;
-  if (end.searchResult == -1) ReportPortFailure(protocol, ports, presenter, sinks.JsonOnly(), err);
+  // A transfer cut by an unplugged adapter reads " not Response "; the cause is the port.
+  const bool lost = protocol.SelectedPort >= 0 && ports.PortLineLost(protocol.SelectedPort);
+  if (end.searchResult == -1 || lost) ReportPortFailure(protocol, ports, presenter, lost, sinks.JsonOnly(), err);
   if (protocol.SelectedPort >= 0) record.path = ports.LastOpenPath(protocol.SelectedPort);
   if (protocol.SelectedPort == protocol.OpenedPort) ports.PortClose(protocol.SelectedPort);
 }

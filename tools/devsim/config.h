@@ -113,6 +113,9 @@ struct DeviceConfig {
   Timing timing;
   // A partial frame is dropped when the line was silent this long (resync).
   int frame_gap_ms = 200;
+  // Each update (an identity answered after frames came in) starts on erased
+  // memory; what the earlier ones left is kept for the check at the end.
+  bool erase_each_update = false;
 };
 
 }  // namespace orvanel::devsim

@@ -69,6 +69,17 @@ void Engine::HandOver() {
   ConfigureReader();
 }
 
+void Engine::StartUpdateOnErasedMemory() {
+  std::vector<MemoryModel> left;
+  for (ControllerState& c : controllers_) {
+    left.push_back(c.memory);
+    c.memory = MemoryModel(c.config.layout);
+    c.fix_written = false;
+  }
+  earlier_updates_.push_back(std::move(left));
+  frames_before_update_ = next_index_;
+}
+
 void Engine::OnFrame(Frame frame, std::vector<Output>& out) {
   switch (frame.kind) {
     case FrameKind::kCommand: OnCommand(frame, out); break;
@@ -117,6 +128,7 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
     const std::vector<std::uint8_t> record = RecordBytes(c.config);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
+  if (config_.erase_each_update && next_index_ > frames_before_update_) StartUpdateOnErasedMemory();
   c.phase = Phase::kIdentified;
   c.access_granted = false;
   ++c.identities_sent;

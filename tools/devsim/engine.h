@@ -78,6 +78,8 @@ class Engine {
   std::int64_t LastByteMs() const { return last_byte_ms_; }
   const std::vector<std::uint8_t>& FloodBytes() const { return flood_; }
   const DeviceConfig& Config() const { return config_; }
+  // With erase_each_update: the memories each earlier update left, one entry a controller.
+  const std::vector<std::vector<MemoryModel>>& EarlierUpdates() const { return earlier_updates_; }
 
  private:
   ControllerState& Current() { return controllers_[static_cast<std::size_t>(active_)]; }
@@ -88,6 +90,7 @@ class Engine {
   void OnCommand(const Frame& frame, std::vector<Output>& out);
   void OnBoot(const Frame& frame);
   void OnBlock(Frame frame, std::vector<Output>& out);
+  void StartUpdateOnErasedMemory();
   void SendLateRecord(const ControllerConfig& c, const Failure& late, std::vector<Output>& out) const;
   int IndexFor(LogKind kind, std::uint32_t address);
   char Store(LogEntry& entry, const Frame& frame);
@@ -111,6 +114,8 @@ class Engine {
   int last_index_ = -1;
   bool last_accepted_ = true;
   std::map<int, int> arrivals_;  // frame index -> arrivals so far
+  std::vector<std::vector<MemoryModel>> earlier_updates_;
+  int frames_before_update_ = 0;
 };
 
 }  // namespace orvanel::devsim

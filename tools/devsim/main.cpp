@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "device.h"
 #include "hex_reader.h"
@@ -37,14 +38,15 @@ bool ProgrammingEnded(const Device& device, int settle_ms) {
   return fixed && device.QuietForMs() >= settle_ms;
 }
 
-int CompareWithHex(const Device& device, const ToolOptions& options) {
+// The memories of one update (one per controller) against the images;
+// `label` names the update when there are several.
+int CompareOneUpdate(const std::vector<ControllerConfig>& configs, const std::vector<MemoryModel>& memories,
+                     const ToolOptions& options, const std::string& label) {
   int rc = 0;
-  const std::size_t count = device.Inspect([](const Engine& e) { return e.ControllerCount(); });
   for (const HexCheck& check : options.hex) {
     std::size_t index = 0;
-    for (std::size_t i = 0; check.column >= 0 && i < count; ++i) {
-      const unsigned family = device.Inspect([&](const Engine& e) { return e.Controller(i).config.family; });
-      if (ColumnForFamily(family) == check.column) { index = i; break; }
+    for (std::size_t i = 0; check.column >= 0 && i < configs.size(); ++i) {
+      if (ColumnForFamily(configs[i].family) == check.column) { index = i; break; }
     }
     std::ifstream in(check.file, std::ios::binary);
     std::stringstream text;
@@ -56,19 +58,39 @@ int CompareWithHex(const Device& device, const ToolOptions& options) {
       rc = 1;
       continue;
     }
-    const ControllerConfig config = device.Inspect([&](const Engine& e) { return e.Controller(index).config; });
+    const ControllerConfig& config = configs[index];
     const ExpectedMemory expected = BuildExpected(ImageFromHex(bytes, config.layout), config,
                                                   static_cast<std::uint32_t>(options.entry_code_length));
-    const MemoryModel memory = device.Memory(index);
+    const MemoryModel& memory = memories[index];
     const auto program = FirstDifference(memory.Program(), expected.program);
     const auto eeprom = FirstDifference(memory.Eeprom(), expected.eeprom);
     if (!program && !eeprom) {
-      std::printf("devsim: memory equals image\n");
+      std::printf("devsim: %smemory equals image\n", label.c_str());
       continue;
     }
     rc = 1;
-    if (program) std::printf("devsim: memory differs at 0x%04X\n", *program);
-    else std::printf("devsim: memory differs at EEPROM 0x%02X\n", *eeprom);
+    if (program) std::printf("devsim: %smemory differs at 0x%04X\n", label.c_str(), *program);
+    else std::printf("devsim: %smemory differs at EEPROM 0x%02X\n", label.c_str(), *eeprom);
+  }
+  return rc;
+}
+
+int CompareWithHex(const Device& device, const ToolOptions& options) {
+  auto [configs, updates] = device.Inspect([](const Engine& e) {
+    std::vector<ControllerConfig> configs;
+    std::vector<MemoryModel> now;
+    for (std::size_t i = 0; i < e.ControllerCount(); ++i) {
+      configs.push_back(e.Controller(i).config);
+      now.push_back(e.Controller(i).memory);
+    }
+    std::vector<std::vector<MemoryModel>> updates = e.EarlierUpdates();
+    updates.push_back(std::move(now));
+    return std::make_pair(std::move(configs), std::move(updates));
+  });
+  if (!options.device.erase_each_update) return CompareOneUpdate(configs, updates.back(), options, "");
+  int rc = 0;
+  for (std::size_t i = 0; i < updates.size(); ++i) {
+    rc |= CompareOneUpdate(configs, updates[i], options, "update " + std::to_string(i + 1) + ": ");
   }
   return rc;
 }

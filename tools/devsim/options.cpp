@@ -112,7 +112,8 @@ const char* UsageText() {
          "  --write-ms N        write time per block with --timing, default 2\n"
          "  --fail MODE         refuse:K:N silent:K[:N] garbage:B,B..[:N] close:K late:K:MS flood[:B,B..]\n"
          "  --com N             publish as COM<N> (default: first free from COM200)\n"
-         "  --exit-after-programming  end when programming ended or the line closed\n";
+         "  --exit-after-programming  end when programming ended or the line closed\n"
+         "  --erase-each-update each update starts on erased memory; --hex checks each one\n";
 }
 
 int ParseOptions(const std::vector<std::string>& args, ToolOptions& out, std::string& error) {
@@ -146,6 +147,7 @@ int ParseOptions(const std::vector<std::string>& args, ToolOptions& out, std::st
     else if (a == "--no-record") no_record = true;
     else if (a == "--timing") out.device.timing.enabled = true;
     else if (a == "--exit-after-programming") out.exit_after_programming = true;
+    else if (a == "--erase-each-update") out.device.erase_each_update = true;
     else if (a == "--family") { if (!number(0, 255, family)) return bad(); }
     else if (a == "--version") { if (!number(0, 255, version)) return bad(); }
     else if (a == "--board") { if (!number(0, 255, board)) return bad(); }

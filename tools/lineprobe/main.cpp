@@ -2,7 +2,8 @@
 // device until a write fails, then closes it, and prints how long each step
 // took. It shows on a real tty whose far end stopped reading that a write
 // ends with a failure within its bound and that closing does not wait on the
-// stuck output. Exit 0 when a write failed and the port closed again.
+// stuck output. Exit 0 when a write failed within twice its bound and the
+// port closed again within kCloseLimitMs.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,9 @@ namespace {
 
 // Small chunks keep each write's bound short (1 s + 10 ms a byte).
 constexpr std::size_t kChunk = 256;
+constexpr long kWriteBoundMs = 1000L + 10L * static_cast<long>(kChunk);
+// Output left queued would hold close() for the driver's closing wait (30 s).
+constexpr long kCloseLimitMs = 3000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -29,6 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orvanel-lineprobe PORT MAX-BYTES\n");
     return 2;
   }
+  // Each line as it happens: a probe killed at its bound still shows how far it got.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::size_t limit = std::strtoul(argv[2], nullptr, 10);
   orvanel::OpenFailure failure = orvanel::OpenFailure::None;
   std::unique_ptr<orvanel::SerialDevice> device =
@@ -50,10 +56,14 @@ int main(int argc, char** argv) {
     std::printf("lineprobe: %zu bytes left without a failure: the line never stalled\n", written);
     return 1;
   }
+  const long writeMs = MsSince(start);
   std::printf("lineprobe: stalled after %zu bytes; the write of %zu failed after %ld ms (bound %ld ms)\n", written,
-              kChunk, MsSince(start), 1000L + 10L * static_cast<long>(kChunk));
+              kChunk, writeMs, kWriteBoundMs);
   start = Clock::now();
   device.reset();
-  std::printf("lineprobe: close took %ld ms\n", MsSince(start));
-  return 0;
+  const long closeMs = MsSince(start);
+  std::printf("lineprobe: close took %ld ms (limit %ld ms)\n", closeMs, kCloseLimitMs);
+  if (writeMs > 2 * kWriteBoundMs) std::printf("lineprobe: the write failed later than twice its bound\n");
+  if (closeMs > kCloseLimitMs) std::printf("lineprobe: closing waited on the stuck output\n");
+  return writeMs <= 2 * kWriteBoundMs && closeMs <= kCloseLimitMs ? 0 : 1;
 }
