@@ -133,6 +133,8 @@ WindowPosition QtWindowView::Position() const {
 
 void QtWindowView::MoveTo(WindowPosition position) { window_->move(position.left, position.top); }
 
+void QtWindowView::SetFocus() { window_->setFocus(); }
+
 void QtWindowView::SetToolBorder() {
   // Changing the flags re-creates the native window (and hides a shown one).
   if (window_->windowType() == Qt::Tool) return;

@@ -159,6 +159,8 @@ void Win32Window::SetCaption(const std::string& caption) {
   SetWindowTextA(form_.Handle(), caption.c_str());
 }
 
+void Win32Window::SetFocus() { FocusControl(form_, form_.Handle()); }
+
 WindowPosition Win32Window::Position() const {
   RECT rect{};
   GetWindowRect(form_.Handle(), &rect);
