@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "win32ui/application_window.h"
 #include "win32ui/design_styles.h"
 #include "win32ui/painted_control.h"
 
@@ -21,12 +22,6 @@ constexpr int kDropDownHeight = 160;
 using forms::ControlKind;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
-
-// Sent by the shell once a window's taskbar button exists.
-UINT TaskbarButtonCreated() {
-  static const UINT message = RegisterWindowMessageA("TaskbarButtonCreated");
-  return message;
-}
 
 HBITMAP LoadPicture(const char* name, SIZE& size) {
   std::string resource = std::string("PICTURE_") + name;
@@ -340,11 +335,15 @@ LRESULT FormWindow::ColourStatic(HDC dc, HWND control) {
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != 0 && message == TaskbarButtonCreated()) {
-    if (onTaskbarButton_) onTaskbarButton_();
-    return 0;
-  }
   switch (message) {
+    case WM_SYSCOMMAND:
+      // A form owned by the application window has no button of its own:
+      // minimising goes to the owner, whose button the taskbar shows.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && IsApplicationWindow(GetWindow(hwnd_, GW_OWNER))) {
+        ShowWindow(GetWindow(hwnd_, GW_OWNER), SW_MINIMIZE);
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (Dispatch(LOWORD(wParam), HIWORD(wParam))) return 0;
       break;

@@ -67,8 +67,6 @@ class FormWindow {
   void OnClose(std::function<void()> handler) { onClose_ = std::move(handler); }
   // Runs before the window appears (the OnShow event); not again while it stays visible.
   void OnShow(std::function<void()> handler) { onShow_ = std::move(handler); }
-  // The shell made the window's taskbar button.
-  void OnTaskbarButton(std::function<void()> handler) { onTaskbarButton_ = std::move(handler); }
 
   // Shows and activates the window; focus goes to the control that had it
   // last, else to the first tab stop.
@@ -112,7 +110,6 @@ class FormWindow {
   std::vector<std::pair<std::string, std::function<void()>>> doubleClicks_;
   std::function<void()> onClose_;
   std::function<void()> onShow_;
-  std::function<void()> onTaskbarButton_;
   HWND focused_ = nullptr;
 };
 
