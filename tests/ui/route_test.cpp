@@ -87,7 +87,7 @@ TEST(Routes, EveryVariantStartsWithEveryRouteBound) {
   for (const char* identity : {kUpdaterIdentity, kLoaderIdentity, kUpgradeIdentity}) {
     SCOPED_TRACE(identity);
     TestApp app(identity);
-    EXPECT_EQ(app.Create(false).StartupError(), "");
+    EXPECT_EQ(app.Create().StartupError(), "");
   }
 }
 
