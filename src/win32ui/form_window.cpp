@@ -69,7 +69,8 @@ FormWindow* FormOf(HWND window) {
 }
 
 FormWindow::FormWindow(const forms::FormDesign& design, HWND owner)
-    : design_(design), style_(StyleFor(design.border)), exStyle_(ExStyleFor(design)) {
+    : design_(design), style_(StyleFor(design.border)), exStyle_(ExStyleFor(design)),
+      placed_(design.hasPosition) {
   RegisterWindowClasses();
   if (design_.menuCount > 0) {
     menu_ = CreateMenu();
@@ -257,8 +258,30 @@ void FormWindow::Restyle(ControlState& control, bool now) {
   if (now) UpdateWindow(control.hwnd);
 }
 
+void FormWindow::MoveTo(int left, int top) {
+  placed_ = true;
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A dialog without a designed place opens centred on its owner, as the
+// framework places such forms; afterwards it stays where it was left.
+void FormWindow::PlaceFirstTime() {
+  const bool place = !placed_;
+  placed_ = true;
+  HWND owner = GetWindow(hwnd_, GW_OWNER);
+  if (!place || owner == nullptr || IsApplicationWindow(owner)) return;
+  RECT outer{};
+  RECT mine{};
+  GetWindowRect(owner, &outer);
+  GetWindowRect(hwnd_, &mine);
+  const int width = mine.right - mine.left;
+  const int height = mine.bottom - mine.top;
+  MoveTo(outer.left + (outer.right - outer.left - width) / 2, outer.top + (outer.bottom - outer.top - height) / 2);
+}
+
 void FormWindow::Show() {
   const bool appearing = !IsWindowVisible(hwnd_);
+  if (appearing) PlaceFirstTime();
   if (appearing && onShow_) onShow_();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);

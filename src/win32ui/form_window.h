@@ -74,6 +74,8 @@ class FormWindow {
   // The control to focus when the window is next activated (a hidden window
   // is not activated for it).
   void RememberFocus(HWND control) { focused_ = control; }
+  // Moves the window's top-left corner; the window then counts as placed.
+  void MoveTo(int left, int top);
   void SetToolBorder();
   void SetDesignWidth(ControlState& control, int width);
   void ApplyFont(ControlState& control);
@@ -97,6 +99,7 @@ class FormWindow {
   LRESULT ColourStatic(HDC dc, HWND control);
   void Activated(bool active);
   bool RestoreFocus();
+  void PlaceFirstTime();
   void ChangeDpi(int dpi, const RECT& suggested);
 
   const forms::FormDesign& design_;
@@ -111,6 +114,7 @@ class FormWindow {
   std::function<void()> onClose_;
   std::function<void()> onShow_;
   HWND focused_ = nullptr;
+  bool placed_;  // false until designed, moved or first shown
 };
 
 // The notification a label sends its form on a double click (WM_COMMAND code).

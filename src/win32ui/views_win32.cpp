@@ -167,9 +167,6 @@ WindowPosition Win32Window::Position() const {
   return WindowPosition{rect.left, rect.top};
 }
 
-void Win32Window::MoveTo(WindowPosition position) {
-  SetWindowPos(form_.Handle(), nullptr, position.left, position.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void Win32Window::MoveTo(WindowPosition position) { form_.MoveTo(position.left, position.top); }
 
 }  // namespace orvanel::win32

@@ -252,6 +252,7 @@ struct FlowOptions {
   std::vector<std::string> arguments;
   std::vector<PortDevice> ports;
   std::string savedPort;  // the "com" value stored before start-up ("" none)
+  std::optional<WindowVariant> variant;  // set: this front window whatever the identity
   PortPathResolver portPaths;  // null: no port can be opened
   // Set: may replace the fakes' views before the forms are created.
   std::function<void(FormViews&)> adjustViews;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "front/loader_window_flow.h"
 #include "win32ui/picture_scale.h"
 #include "win32ui_support.h"
 
@@ -199,6 +200,41 @@ TEST(NativeWindows, TheTaskbarButtonIsTheOwnerWindowTitledWithTheIdentity) {
     EXPECT_EQ(rect.right - rect.left, 0) << "the owner is never seen";
     EXPECT_FALSE(IsWindowVisible(owner)) << "no button before the front window shows";
   }
+}
+
+// Dialogs without a designed place open centred on the window that owns
+// them, not at the screen's corner; the Loader's port dialog goes where the
+// Loader puts it.
+TEST(NativeWindows, DialogsOpenCentredOnTheirOwnerUnlessPlaced) {
+  auto centre = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  std::map<std::string, std::string> settings;
+  FrontRig rig(SetupFor(kUpdaterIdentity, settings, kPorts));
+  FormWindow& main = rig.Form("TForm1");
+  main.Show();
+  for (const char* dialog : {"TForm3", "TForm4"}) {
+    SCOPED_TRACE(dialog);
+    FormWindow& form = rig.Form(dialog);
+    form.Show();
+    PumpMessages();
+    EXPECT_NEAR(centre(form.Handle()).x, centre(main.Handle()).x, 1);
+    EXPECT_NEAR(centre(form.Handle()).y, centre(main.Handle()).y, 1);
+    ShowWindow(form.Handle(), SW_HIDE);
+  }
+  ShowWindow(main.Handle(), SW_HIDE);
+
+  FrontRig loader(SetupFor(kLoaderIdentity, settings, kPorts));
+  loader.GetFlow().Form6->ChangePort1Click();
+  RECT dialog{};
+  RECT front{};
+  GetWindowRect(loader.Form("TForm3").Handle(), &dialog);
+  GetWindowRect(loader.Form("TForm6").Handle(), &front);
+  EXPECT_EQ(dialog.left, front.left);
+  EXPECT_EQ(dialog.top, front.top);
+  ShowWindow(loader.Form("TForm3").Handle(), SW_HIDE);
 }
 
 TEST(NativeWindows, FocusingAControlOfAHiddenWindowWaitsForItsShow) {
