@@ -10,6 +10,7 @@
 #include "device.h"
 #include "support/sim_devices.h"
 #include "ui/panel_status_bar.h"
+#include "ui/state_progress_bar.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {
@@ -66,8 +67,10 @@ void ShootVariant(Shooter& shooter, const char* identity, const QString& prefix)
         Find<QPushButton>(front, "Button2")->click();
         return;
       }
-      const int frames = device.Inspect([](const devsim::Engine& e) { return e.FramesCounted(); });
-      if (grabbed || frames < 60) return;
+      // Half of the image written: the bar shows a run under way. The search's
+      // bar counts its 100 tries; the programming's counts the image's bytes.
+      auto* progress = Find<StateProgressBar>(front, "ProgressBar1");
+      if (grabbed || progress->maximum() <= 100 || progress->value() * 2 < progress->maximum()) return;
       grabbed = true;
       shooter.Save(front, prefix + "-running");
     });

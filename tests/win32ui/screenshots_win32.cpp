@@ -94,7 +94,12 @@ void CALLBACK ShootMidRun(HWND, UINT, UINT_PTR, DWORD) {
     Click(*shot.form, "Button2");
     return;
   }
-  if (SendMessageA(shot.form->Control("ProgressBar1"), PBM_GETPOS, 0, 0) < 20) return;
+  // Half of the image written: the bar shows a run under way. The search's
+  // bar counts its 100 tries; the programming's counts the image's bytes.
+  HWND bar = shot.form->Control("ProgressBar1");
+  const auto position = SendMessageA(bar, PBM_GETPOS, 0, 0);
+  const auto high = SendMessageA(bar, PBM_GETRANGE, FALSE, 0);
+  if (high <= 100 || position * 2 < high) return;
   shot.taken = true;
   Save(shot.form->Handle(), shot.name);
 }
