@@ -104,6 +104,25 @@ std::unique_ptr<UdpEndpoints> BindUdpEndpoints(std::uint16_t port, int& error) {
   return std::make_unique<WinEndpoints>(std::move(session), std::move(sockets));
 }
 
+namespace {
+
+// For a system without texts for Winsock codes (Wine has none): the causes
+// a bind can have.
+std::string KnownSocketError(int error) {
+  switch (error) {
+    case WSAEADDRINUSE: return "Address already in use";
+    case WSAEACCES: return "Permission denied";
+    case WSAEADDRNOTAVAIL: return "Cannot assign requested address";
+    case WSAENETDOWN: return "Network is down";
+    case WSAEMFILE: return "Too many open sockets";
+    case WSAENOBUFS: return "No buffer space available";
+    case WSASYSNOTREADY: return "Network subsystem not ready";
+    default: return "Winsock error " + std::to_string(error);
+  }
+}
+
+}  // namespace
+
 // Winsock codes are no errno values: strerror knows none of them.
 std::string SocketErrorText(int error) {
   char* text = nullptr;
@@ -115,7 +134,7 @@ std::string SocketErrorText(int error) {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
     message.pop_back();
   }
-  if (message.empty()) message = "error " + std::to_string(error);
+  if (message.empty()) message = KnownSocketError(error);
   return message;
 }
 

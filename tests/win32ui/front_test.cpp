@@ -162,7 +162,7 @@ TEST(Win32Front, NotifierPortInUseIsAStartupError) {
     const std::string prefix = "Could not bind socket on UDP port " + std::to_string(ntohs(address.sin_port)) + ": ";
     EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
     EXPECT_GT(error.size(), prefix.size() + 8) << error;
-    EXPECT_EQ(error.find("error 10048"), std::string::npos) << "the system has a text for it: " << error;
+    EXPECT_EQ(error.find("error 10048"), std::string::npos) << "a code instead of its cause: " << error;
   }
   closesocket(taken);
   WSACleanup();
