@@ -186,7 +186,10 @@ void CALLBACK SpaceWhenProgramming(HWND, UINT, UINT_PTR, DWORD) {
 // error, a success, an abort) gives the start button the focus back.
 TEST_P(DeviceRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
   const VariantCase& v = GetParam();
-  WriteSetting(kPortSettingName, std::to_string(refusing_), v.variantIndex);
+  // A device of its own: the refusal of the other is used up by then.
+  const int refusing = PortIndexFromEnv(std::string("ORVANEL_KEYS_REFUSING_COM_") + v.name);
+  if (refusing < 0) GTEST_SKIP() << "no device for keyboard runs (scripts/windows-gui)";
+  WriteSetting(kPortSettingName, std::to_string(refusing), v.variantIndex);
   FlowSetup setup;
   setup.identity = std::optional<std::string>(v.identity);
   setup.notifierPort = 0;
@@ -197,6 +200,12 @@ TEST_P(DeviceRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
   ASSERT_TRUE(PumpUntil(rig.Host(), [&] { return GetFocus() == form.Control("Button1"); }, 2000));
   HWND start = form.Control("Button1");
   auto runWith = [&](WORD key, const std::string& outcome) {
+    // Only the new run's outcome counts.
+    if (v.outcomeLabel != nullptr) {
+      SetWindowTextA(form.Control(v.outcomeLabel), "");
+    } else {
+      SendMessageA(form.Control("StatusBar1"), SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(""));
+    }
     Press(key);
     return PumpUntil(rig.Host(), [&] { return Outcome(form) == outcome; }, 20000);
   };
