@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QVariant>
 #include <QWidget>
 
 namespace orvanel {
@@ -31,7 +32,7 @@ class MnemonicScope : public QObject {
  private:
   QAbstractButton* ButtonFor(const QKeyEvent& key) const {
     if (key.modifiers() != Qt::AltModifier) return nullptr;
-    const QKeySequence pressed(key.key() | Qt::AltModifier);
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key.key())));
     for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
       if (!button->isVisible() || !button->isEnabled()) continue;
       if (QKeySequence::mnemonic(button->text()) == pressed) return button;
@@ -45,7 +46,9 @@ class MnemonicScope : public QObject {
 }  // namespace
 
 void KeepMnemonicsInside(QWidget* window) {
-  if (window->findChild<MnemonicScope*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) return;
+  constexpr const char* kScoped = "mnemonicsInside";
+  if (window->property(kScoped).toBool()) return;
+  window->setProperty(kScoped, true);
   window->installEventFilter(new MnemonicScope(window));
 }
 

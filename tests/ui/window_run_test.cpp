@@ -217,6 +217,13 @@ TEST_F(WindowRun, ClosingTheWindowMidRunStopsItAndStoresThePort) {
 // button; Space runs; during the run the focus is on what stops it and Space
 // there stops it; every end, a checksum error included, gives the start
 // button back, and Tab still moves inside the window.
+// As a click on the window's frame would: the offscreen platform has no
+// window manager to activate a shown window.
+void Activate(QWidget* window) {
+  QApplication::setActiveWindow(window);
+  QApplication::processEvents();
+}
+
 struct KeyboardCase {
   const char* identity;
   const char* outcomeLabel;  // nullptr: panel 1 of the status bar
@@ -231,7 +238,7 @@ TEST_F(WindowRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
   for (const KeyboardCase& c : cases) {
     SCOPED_TRACE(c.identity);
     Start(c.identity, Device26K80({devsim::Failure::Refuse(2, 5)}));
-    front_->activateWindow();
+    Activate(front_);
     auto focus = [this] { return front_->focusWidget(); };
     auto outcome = [&] {
       return c.outcomeLabel ? Text(Label(c.outcomeLabel)) : Bar()->PanelText(1).toStdString();
@@ -268,12 +275,11 @@ TEST_F(WindowRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
 // "&Change Port" behind it; the dialog opens on Ok, its first tab stop.
 TEST_F(WindowRun, PortDialogKeysStayInsideTheDialog) {
   Start(kLoaderIdentity);
-  front_->activateWindow();
+  Activate(front_);
   QTest::keyClick(front_->focusWidget(), Qt::Key_C, Qt::AltModifier);
   QWidget* dialog = Ctx().Form3;
   ASSERT_TRUE(dialog->isVisible()) << "Alt+C in the Loader opens the port dialog";
-  dialog->activateWindow();
-  QApplication::processEvents();
+  Activate(dialog);
   EXPECT_EQ(dialog->focusWidget(), Find(dialog, "Button1"));
   QTest::keyClick(dialog->focusWidget(), Qt::Key_C, Qt::AltModifier);
   EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible(); }, 2000)) << "Alt+C is the dialog's Cancel";
