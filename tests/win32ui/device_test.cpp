@@ -3,6 +3,7 @@
 // device, which scripts/windows-tests starts on ptys that Wine maps as COM ports:
 //   ORVANEL_DEVICE_COM            a device that programs well
 //   ORVANEL_REFUSING_COM_<VARIANT> a device that refuses one frame five times
+//   ORVANEL_KEYS_REFUSING_COM_<VARIANT> another such device, for the keyboard runs
 // The port is read from and written back to the variant's registry key.
 #include <gtest/gtest.h>
 
