@@ -51,6 +51,7 @@ void FlowPresenter::ShowOutcome(const std::string& text, Colour colour, OutcomeC
     const LoaderWindowViews& v = flow_.Form6->Views();
     v.Button1->SetEnabled(true);
     v.Button2->SetEnabled(false);
+    v.Button1->SetFocus();
     v.Label1->SetFont(kLoaderLargeHeight, true, false);
     v.Label1->SetAlignment(TextAlign::Centre);
     v.Label1->SetTextColour(colour);
@@ -131,23 +132,29 @@ void FlowPresenter::ShadeBanner(std::uint8_t shaded) {
   if (MainIsFront()) flow_.Form1->Views().Label1->SetBackColour(colour);
 }
 
+// The keyboard never loses its place: a run gives the focus to the control
+// that can stop it, and its end, whatever the outcome, to the start control.
+// A control is focused before the one that had the focus goes.
 void FlowPresenter::ShowBusyControls() {
   if (Shown(WindowVariant::Loader)) {
     const LoaderWindowViews& v = flow_.Form6->Views();
-    v.Button1->SetEnabled(false);
     v.Button2->SetEnabled(true);
+    v.Button2->SetFocus();
+    v.Button1->SetEnabled(false);
     return;
   }
   if (Shown(WindowVariant::Upgrade)) {
     const UpgradeWindowViews& v = flow_.Form5->Views();
     v.StatusBar1->SetPanelText(Panels.DevicePanel, " ");
     v.Button2->SetVisible(true);
+    v.Button2->SetFocus();
     v.Button1->SetVisible(false);
     return;
   }
   if (!MainIsFront()) return;
   const MainWindowViews& v = flow_.Form1->Views();
   v.Button2->SetVisible(true);
+  v.Button2->SetFocus();
   v.Button1->SetVisible(false);
 }
 

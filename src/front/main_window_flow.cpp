@@ -53,6 +53,7 @@ void MainWindowFlow::Button1Click() {
 
 void MainWindowFlow::Button2Click() {
   v_.Button2->SetVisible(false);
+  v_.Window->SetFocus();  // Update stays hidden until the run has ended
   flow_.protocol.AbortRequested = 1;
 }
 

@@ -68,4 +68,11 @@ RouteResolver FlowRoutes(Flow& flow) {
   };
 }
 
+std::string UnboundRoutesError(const std::vector<std::string>& unbound) {
+  if (unbound.empty()) return std::string();
+  std::string text = "Internal error: designed routes without a control or handler:";
+  for (const std::string& route : unbound) text += "\n" + route;
+  return text;
+}
+
 }  // namespace orvanel

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace orvanel {
 
@@ -31,5 +33,9 @@ using RouteResolver = std::function<std::function<void()>(const char* form, cons
 
 // The handlers of `flow`, which must outlive the bound routes.
 RouteResolver FlowRoutes(Flow& flow);
+
+// A front end whose forms leave routes unbound must not start half-wired, in
+// release builds too: this is its start-up error, empty when `unbound` is.
+std::string UnboundRoutesError(const std::vector<std::string>& unbound);
 
 }  // namespace orvanel

@@ -95,6 +95,9 @@ class WindowView {
   virtual void MoveTo(WindowPosition position) = 0;
   // The small tool-window border. Set once; setting it again changes nothing.
   virtual void SetToolBorder() = 0;
+  // The keyboard focus to the window itself, where no control can take it:
+  // Tab and the menu's Alt keys still work from there.
+  virtual void SetFocus() = 0;
 };
 
 enum class BoxStyle {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace orvanel {
 
@@ -16,5 +17,9 @@ class UdpEndpoints {
 // (v6-only so both fit on one port). Null with error set when the port is
 // taken or no socket could be made.
 std::unique_ptr<UdpEndpoints> BindUdpEndpoints(std::uint16_t port, int& error);
+
+// The system's own text for an error BindUdpEndpoints gave (errno values on
+// POSIX, Winsock codes on Windows).
+std::string SocketErrorText(int error);
 
 }  // namespace orvanel

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "notify/udp_endpoint.h"
@@ -81,5 +82,7 @@ std::unique_ptr<UdpEndpoints> BindUdpEndpoints(std::uint16_t port, int& error) {
   if (error != 0) return nullptr;
   return std::make_unique<PosixEndpoints>(std::move(sockets));
 }
+
+std::string SocketErrorText(int error) { return std::strerror(error); }
 
 }  // namespace orvanel

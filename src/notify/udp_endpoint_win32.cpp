@@ -1,6 +1,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <string>
 #include <vector>
 
 #include "notify/udp_endpoint.h"
@@ -101,6 +102,40 @@ std::unique_ptr<UdpEndpoints> BindUdpEndpoints(std::uint16_t port, int& error) {
   }
   if (error != 0) return nullptr;
   return std::make_unique<WinEndpoints>(std::move(session), std::move(sockets));
+}
+
+namespace {
+
+// For a system without texts for Winsock codes (Wine has none): the causes
+// a bind can have.
+std::string KnownSocketError(int error) {
+  switch (error) {
+    case WSAEADDRINUSE: return "Address already in use";
+    case WSAEACCES: return "Permission denied";
+    case WSAEADDRNOTAVAIL: return "Cannot assign requested address";
+    case WSAENETDOWN: return "Network is down";
+    case WSAEMFILE: return "Too many open sockets";
+    case WSAENOBUFS: return "No buffer space available";
+    case WSASYSNOTREADY: return "Network subsystem not ready";
+    default: return "Winsock error " + std::to_string(error);
+  }
+}
+
+}  // namespace
+
+// Winsock codes are no errno values: strerror knows none of them.
+std::string SocketErrorText(int error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = KnownSocketError(error);
+  return message;
 }
 
 }  // namespace orvanel

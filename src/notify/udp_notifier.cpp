@@ -1,7 +1,5 @@
 #include "notify/udp_notifier.h"
 
-#include <cstring>
-
 #include "shell/command_line.h"
 
 namespace orvanel {
@@ -30,8 +28,7 @@ NotifierStart StartUdpNotifier(const std::vector<std::string>& arguments, std::u
 }
 
 std::string NotifierErrorText(std::uint16_t port, int error) {
-  return "Could not bind socket on UDP port " + std::to_string(port) + ": " +
-         std::strerror(error);
+  return "Could not bind socket on UDP port " + std::to_string(port) + ": " + SocketErrorText(error);
 }
 
 }  // namespace orvanel

@@ -127,6 +127,12 @@ bool HasHardware(const fs::path& ttyDir) {
   return ReadAttribute(ttyDir / "type") != "0";
 }
 
+// Led by the COM name the rest of the program shows, so the user can tell
+// the entries apart (Windows gives its own names, which say it already).
+std::string Labelled(const std::string& comName, const std::string& text) {
+  return comName + " \u2014 " + text;
+}
+
 class SnapshotList final : public PortDeviceList {
  public:
   explicit SnapshotList(std::vector<PortDevice> devices) : devices_(std::move(devices)) {}
@@ -178,7 +184,7 @@ class LinuxPortSource final : public PortDeviceSource {
       // Same rule as the driver's resolver: exact name, leading to a device.
       if (index < 0 || name != ComName(index) || !fs::is_character_file(entry.path(), ignored)) continue;
       const fs::path target = fs::canonical(entry.path(), ignored);
-      ports[index] = PortDevice{true, name, target.string() + " (port map)"};
+      ports[index] = PortDevice{true, name, Labelled(name, target.string() + " (port map)")};
     }
     return ports;
   }
@@ -193,7 +199,7 @@ class LinuxPortSource final : public PortDeviceSource {
       if (index < 0 || !HasHardware(entry.path())) continue;
       const std::string path = roots_.devDirectory + "/" + ttyName;
       const std::string text = Describe(entry.path(), ttyName, roots_.devDirectory + "/serial/by-id");
-      ports[index] = PortDevice{true, ComName(index), text + " (" + path + ")"};
+      ports[index] = PortDevice{true, ComName(index), Labelled(ComName(index), text + " (" + path + ")")};
     }
     return ports;
   }

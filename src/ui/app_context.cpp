@@ -1,6 +1,5 @@
 #include "ui/app_context.h"
 
-#include <cassert>
 
 #include "front/routes.h"
 #include "record/system_log.h"
@@ -44,11 +43,9 @@ Form* Keep(std::vector<std::unique_ptr<QWidget>>& forms, std::unique_ptr<Form> f
 }
 
 // Before the creation steps, which may already show a dialog.
-void Route(QWidget* form, Flow& flow) {
+void Route(QWidget* form, Flow& flow, std::vector<std::string>& unbound) {
   if (form == nullptr) return;
-  const std::vector<std::string> unbound = BindRoutes(form, FlowRoutes(flow));
-  assert(unbound.empty() && "a designed route names no control or handler");
-  (void)unbound;
+  for (std::string& route : BindRoutes(form, FlowRoutes(flow))) unbound.push_back(std::move(route));
 }
 
 }  // namespace
@@ -69,6 +66,7 @@ void AppContext::CreateForms() {
   FormViews views;
   TForm5* form5 = nullptr;
   TForm6* form6 = nullptr;
+  std::vector<std::string> unbound;
   if (variant == WindowVariant::Upgrade) {
     form5 = Keep(forms_, std::make_unique<TForm5>(*this));
     views.upgrade = form5->Views();
@@ -87,8 +85,10 @@ void AppContext::CreateForms() {
   for (QWidget* form : {static_cast<QWidget*>(form5), static_cast<QWidget*>(form6),
                         static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
                         static_cast<QWidget*>(form3.get()), static_cast<QWidget*>(form4.get())}) {
-    Route(form, flow_);
+    Route(form, flow_, unbound);
   }
+  routeError_ = UnboundRoutesError(unbound);
+  if (!routeError_.empty()) return;
   flow_.CreateForms(views);
   Form5 = form5;
   Form6 = form6;

@@ -44,7 +44,9 @@ class AppContext {
   // The widget of the flow's front window.
   QWidget* FrontWindow() const;
 
-  const std::string& StartupError() const { return flow_.StartupError(); }
+  const std::string& StartupError() const {
+    return routeError_.empty() ? flow_.StartupError() : routeError_;
+  }
   bool ShuttingDown() const { return flow_.ShuttingDown(); }
 
   // Form instance variables: Form5 and Form6 only in their variants.
@@ -58,6 +60,7 @@ class AppContext {
  private:
   QtHost host_;
   Flow flow_;
+  std::string routeError_;
   std::vector<std::unique_ptr<QWidget>> forms_;  // owned; destroyed first
 };
 

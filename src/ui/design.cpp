@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "forms/form_design.h"
+
 namespace orvanel {
 
 void InstallFontSubstitutes() {
@@ -35,12 +37,28 @@ void ApplyFontHeight(QWidget* widget) {
 Qt::WindowFlags FlagsFor(const QString& border) {
   const Qt::WindowFlags frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (border == "single") return Qt::Window | frame | Qt::WindowMinimizeButtonHint;
-  if (border == "singleMax") {
-    return Qt::Window | frame | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+  // The size is fixed: a maximise box could only mislead.
+  if (border == "single" || border == "singleMax") {
+    return Qt::Window | frame | Qt::WindowMinimizeButtonHint;
   }
   if (border == "dialog") return Qt::Dialog | frame;
   return Qt::Window;
+}
+
+// Qt starts a window on the first focusable widget it created, not on the
+// designed first tab stop.
+void FocusFirstTabStop(QWidget* form) {
+  const forms::FormDesign* design = forms::FindForm(form->objectName().toUtf8().constData());
+  if (design == nullptr) return;
+  for (int i = 0; i < design->controlCount; ++i) {
+    const forms::ControlDesign& control = design->controls[i];
+    if (control.tabOrder != 0) continue;
+    auto* widget = form->findChild<QWidget*>(QString::fromUtf8(control.name));
+    if (widget != nullptr && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) {
+      widget->setFocus();
+    }
+    return;
+  }
 }
 
 }  // namespace
@@ -60,6 +78,7 @@ void ApplyDesign(QWidget* form) {
     if (form->layout() != nullptr) form->adjustSize();
     form->setFixedSize(form->size());
   }
+  FocusFirstTabStop(form);
 }
 
 // A negative height is the em size Qt calls the pixel size. A positive one is

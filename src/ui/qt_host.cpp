@@ -9,12 +9,22 @@ namespace orvanel {
 
 void QtHost::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-// The name desktops show for the application; the application name stays the
-// program's, the fallback of boxes shown before a title is set. Desktops on
-// Linux append the display name to window titles, as their own programs do.
-void QtHost::SetApplicationTitle(const std::string& title) {
-  QGuiApplication::setApplicationDisplayName(ToQString(title));
+namespace {
+QString& StoredTitle() {
+  static QString title;
+  return title;
 }
+}  // namespace
+
+// Kept apart from Qt's display name, which Qt appends to every window title
+// on Linux: the captions must stay exactly as designed. The desktop file
+// names the program for the task bar.
+void QtHost::SetApplicationTitle(const std::string& title) {
+  StoredTitle() = ToQString(title);
+  QGuiApplication::setDesktopFileName(QStringLiteral("orvanel"));
+}
+
+QString ApplicationTitle() { return StoredTitle(); }
 
 void QtHost::MessageBox(const std::string& text, const std::string& caption, BoxStyle style) {
   const auto& hook = style == BoxStyle::TopMost ? topMostBox : plainBox;

@@ -1,6 +1,7 @@
 // The flow's host services on Qt: the event pump, message boxes, the
 // application title and the end of the message loop.
 #pragma once
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "serial/serial_device.h"
 
 namespace orvanel {
+
+// The title the flow set last; empty before.
+QString ApplicationTitle();
 
 class QtHost : public FrontHost {
  public:

@@ -11,6 +11,7 @@
 
 #include "ui/colours.h"
 #include "ui/design.h"
+#include "ui/mnemonic_scope.h"
 #include "ui/text.h"
 
 namespace orvanel {
@@ -133,10 +134,13 @@ WindowPosition QtWindowView::Position() const {
 
 void QtWindowView::MoveTo(WindowPosition position) { window_->move(position.left, position.top); }
 
+void QtWindowView::SetFocus() { window_->setFocus(); }
+
 void QtWindowView::SetToolBorder() {
   // Changing the flags re-creates the native window (and hides a shown one).
   if (window_->windowType() == Qt::Tool) return;
   window_->setWindowFlags(Qt::Tool);
+  KeepMnemonicsInside(window_);
 }
 
 }  // namespace orvanel

@@ -127,6 +127,7 @@ class QtWindowView : public WindowView {
   WindowPosition Position() const override;
   void MoveTo(WindowPosition position) override;
   void SetToolBorder() override;
+  void SetFocus() override;
 
  private:
   QWidget* window_;

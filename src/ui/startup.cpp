@@ -13,7 +13,7 @@ namespace {
 
 // Captioned with the application title, or the program's name before one is set.
 void ShowErrorBox(const std::string& message) {
-  QString caption = QGuiApplication::applicationDisplayName();
+  QString caption = ApplicationTitle();
   if (caption.isEmpty()) caption = QCoreApplication::applicationName();
   QMessageBox box(QMessageBox::Critical, caption, ToQString(message), QMessageBox::Ok);
   box.exec();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "win32ui/application_window.h"
 #include "win32ui/design_styles.h"
 #include "win32ui/painted_control.h"
 
@@ -21,12 +22,6 @@ constexpr int kDropDownHeight = 160;
 using forms::ControlKind;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
-
-// Sent by the shell once a window's taskbar button exists.
-UINT TaskbarButtonCreated() {
-  static const UINT message = RegisterWindowMessageA("TaskbarButtonCreated");
-  return message;
-}
 
 HBITMAP LoadPicture(const char* name, SIZE& size) {
   std::string resource = std::string("PICTURE_") + name;
@@ -74,7 +69,8 @@ FormWindow* FormOf(HWND window) {
 }
 
 FormWindow::FormWindow(const forms::FormDesign& design, HWND owner)
-    : design_(design), style_(StyleFor(design.border)), exStyle_(ExStyleFor(design)) {
+    : design_(design), style_(StyleFor(design.border)), exStyle_(ExStyleFor(design)),
+      placed_(design.hasPosition) {
   RegisterWindowClasses();
   if (design_.menuCount > 0) {
     menu_ = CreateMenu();
@@ -262,8 +258,30 @@ void FormWindow::Restyle(ControlState& control, bool now) {
   if (now) UpdateWindow(control.hwnd);
 }
 
+void FormWindow::MoveTo(int left, int top) {
+  placed_ = true;
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A dialog without a designed place opens centred on its owner, as the
+// framework places such forms; afterwards it stays where it was left.
+void FormWindow::PlaceFirstTime() {
+  const bool place = !placed_;
+  placed_ = true;
+  HWND owner = GetWindow(hwnd_, GW_OWNER);
+  if (!place || owner == nullptr || IsApplicationWindow(owner)) return;
+  RECT outer{};
+  RECT mine{};
+  GetWindowRect(owner, &outer);
+  GetWindowRect(hwnd_, &mine);
+  const int width = mine.right - mine.left;
+  const int height = mine.bottom - mine.top;
+  MoveTo(outer.left + (outer.right - outer.left - width) / 2, outer.top + (outer.bottom - outer.top - height) / 2);
+}
+
 void FormWindow::Show() {
   const bool appearing = !IsWindowVisible(hwnd_);
+  if (appearing) PlaceFirstTime();
   if (appearing && onShow_) onShow_();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
@@ -340,11 +358,15 @@ LRESULT FormWindow::ColourStatic(HDC dc, HWND control) {
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != 0 && message == TaskbarButtonCreated()) {
-    if (onTaskbarButton_) onTaskbarButton_();
-    return 0;
-  }
   switch (message) {
+    case WM_SYSCOMMAND:
+      // A form owned by the application window has no button of its own:
+      // minimising goes to the owner, whose button the taskbar shows.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && IsApplicationWindow(GetWindow(hwnd_, GW_OWNER))) {
+        ShowWindow(GetWindow(hwnd_, GW_OWNER), SW_MINIMIZE);
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (Dispatch(LOWORD(wParam), HIWORD(wParam))) return 0;
       break;

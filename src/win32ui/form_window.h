@@ -67,8 +67,6 @@ class FormWindow {
   void OnClose(std::function<void()> handler) { onClose_ = std::move(handler); }
   // Runs before the window appears (the OnShow event); not again while it stays visible.
   void OnShow(std::function<void()> handler) { onShow_ = std::move(handler); }
-  // The shell made the window's taskbar button.
-  void OnTaskbarButton(std::function<void()> handler) { onTaskbarButton_ = std::move(handler); }
 
   // Shows and activates the window; focus goes to the control that had it
   // last, else to the first tab stop.
@@ -76,6 +74,8 @@ class FormWindow {
   // The control to focus when the window is next activated (a hidden window
   // is not activated for it).
   void RememberFocus(HWND control) { focused_ = control; }
+  // Moves the window's top-left corner; the window then counts as placed.
+  void MoveTo(int left, int top);
   void SetToolBorder();
   void SetDesignWidth(ControlState& control, int width);
   void ApplyFont(ControlState& control);
@@ -99,6 +99,7 @@ class FormWindow {
   LRESULT ColourStatic(HDC dc, HWND control);
   void Activated(bool active);
   bool RestoreFocus();
+  void PlaceFirstTime();
   void ChangeDpi(int dpi, const RECT& suggested);
 
   const forms::FormDesign& design_;
@@ -112,8 +113,8 @@ class FormWindow {
   std::vector<std::pair<std::string, std::function<void()>>> doubleClicks_;
   std::function<void()> onClose_;
   std::function<void()> onShow_;
-  std::function<void()> onTaskbarButton_;
   HWND focused_ = nullptr;
+  bool placed_;  // false until designed, moved or first shown
 };
 
 // The notification a label sends its form on a double click (WM_COMMAND code).

@@ -159,15 +159,14 @@ void Win32Window::SetCaption(const std::string& caption) {
   SetWindowTextA(form_.Handle(), caption.c_str());
 }
 
+void Win32Window::SetFocus() { FocusControl(form_, form_.Handle()); }
+
 WindowPosition Win32Window::Position() const {
   RECT rect{};
   GetWindowRect(form_.Handle(), &rect);
   return WindowPosition{rect.left, rect.top};
 }
 
-void Win32Window::MoveTo(WindowPosition position) {
-  SetWindowPos(form_.Handle(), nullptr, position.left, position.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void Win32Window::MoveTo(WindowPosition position) { form_.MoveTo(position.left, position.top); }
 
 }  // namespace orvanel::win32

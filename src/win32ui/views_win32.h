@@ -124,6 +124,7 @@ class Win32Window : public WindowView {
   WindowPosition Position() const override;
   void MoveTo(WindowPosition position) override;
   void SetToolBorder() override { form_.SetToolBorder(); }
+  void SetFocus() override;
   const std::string& Hint() const { return hint_; }
 
  private:

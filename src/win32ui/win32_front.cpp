@@ -1,6 +1,5 @@
 #include "win32ui/win32_front.h"
 
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,16 +36,17 @@ Win32Front::Win32Front(FlowSetup setup, Win32Host& host) : host_(host) {
   flow_ = std::make_unique<Flow>(std::move(setup));
   // Start-up order: the variant's front window, then TForm1 to TForm4.
   HWND front = nullptr;
-  if (flow_->Variant() == WindowVariant::Upgrade) front = AddForm("TForm5", nullptr).Handle();
-  if (flow_->Variant() == WindowVariant::Loader) front = AddForm("TForm6", nullptr).Handle();
-  FormWindow& main = AddForm("TForm1", nullptr);
+  HWND owner = application_.Handle();
+  if (flow_->Variant() == WindowVariant::Upgrade) front = AddForm("TForm5", owner).Handle();
+  if (flow_->Variant() == WindowVariant::Loader) front = AddForm("TForm6", owner).Handle();
+  FormWindow& main = AddForm("TForm1", owner);
   if (front == nullptr) front = main.Handle();
   AddForm("TForm2", front);
   AddForm("TForm3", front);
   AddForm("TForm4", front);
   flow_->CreateForms(BuildViews());
-  // The taskbar text is the application title; the button shows the caption.
-  Front()->OnTaskbarButton([this, front] { host_.ShowTitleOnTaskbar(front); });
+  application_.SetTitle(host_.ApplicationTitle());
+  application_.SetFront(front);
   Route();
 }
 
@@ -120,14 +120,15 @@ FormViews Win32Front::BuildViews() {
 // designs route them; a handler of a form whose flow is null does nothing.
 void Win32Front::Route() {
   const RouteResolver handlers = FlowRoutes(*flow_);
+  std::vector<std::string> unbound;
   for (const auto& form : forms_) {
-    const std::vector<std::string> unbound = BindRoutes(*form, handlers);
-    assert(unbound.empty() && "a designed route names no control or handler");
-    (void)unbound;
+    for (std::string& route : BindRoutes(*form, handlers)) unbound.push_back(std::move(route));
   }
+  routeError_ = UnboundRoutesError(unbound);
 }
 
 void Win32Front::Run() {
+  application_.ShowButton();
   Front()->Show();
   host_.RunLoop();
 }

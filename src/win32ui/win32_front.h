@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "front/flow.h"
+#include "win32ui/application_window.h"
 #include "win32ui/form_window.h"
 #include "win32ui/win32_host.h"
 
@@ -26,7 +27,11 @@ class Win32Front {
   FormWindow* Form(const char* name) const;
   // The form of the flow's front window.
   FormWindow* Front() const;
-  const std::string& StartupError() const { return flow_->StartupError(); }
+  // The hidden owner of the front window: its caption is the taskbar text.
+  HWND ApplicationHandle() const { return application_.Handle(); }
+  const std::string& StartupError() const {
+    return routeError_.empty() ? flow_->StartupError() : routeError_;
+  }
 
   // Shows the front window and runs the message loop until it closes.
   void Run();
@@ -39,9 +44,11 @@ class Win32Front {
   View* Make(Args&&... args);
 
   Win32Host& host_;
+  ApplicationWindow application_;  // outlives the forms it owns
   std::vector<std::unique_ptr<FormWindow>> forms_;
   std::vector<std::shared_ptr<void>> views_;
   std::unique_ptr<Flow> flow_;
+  std::string routeError_;
 };
 
 }  // namespace orvanel::win32

@@ -1,7 +1,6 @@
 #include "win32ui/win32_host.h"
 
 #include "win32ui/form_window.h"
-#include "win32ui/taskbar_text.h"
 
 namespace orvanel::win32 {
 
@@ -50,14 +49,6 @@ void Win32Host::ShowError(const std::string& message) {
     return;
   }
   MessageBoxA(nullptr, message.c_str(), ErrorCaption().c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
-void Win32Host::ShowTitleOnTaskbar(HWND window) {
-  if (taskbar_) {
-    taskbar_(window, title_);
-    return;
-  }
-  ShowOnTaskbarButton(window, title_);
 }
 
 // Asked for from inside a handler: the loop looks at the flag as soon as

@@ -12,14 +12,11 @@ namespace orvanel::win32 {
 
 using MessageBoxFn =
     std::function<void(const std::string& text, const std::string& caption, BoxStyle style)>;
-using TaskbarTextFn = std::function<void(HWND window, const std::string& text)>;
 
 class Win32Host : public FrontHost {
  public:
   // box: null shows real message boxes; tests record them instead.
-  // taskbar: null hands the title to the shell's taskbar list.
-  explicit Win32Host(MessageBoxFn box = nullptr, TaskbarTextFn taskbar = nullptr)
-      : box_(std::move(box)), taskbar_(std::move(taskbar)) {}
+  explicit Win32Host(MessageBoxFn box = nullptr) : box_(std::move(box)) {}
 
   // Handles every pending message and returns; never blocks.
   void ProcessEvents() override;
@@ -33,8 +30,6 @@ class Win32Host : public FrontHost {
   std::string ErrorCaption() const;
   // The application's error display, task-modal like the other boxes.
   void ShowError(const std::string& message);
-  // The application title on the window's taskbar button.
-  void ShowTitleOnTaskbar(HWND window);
   bool QuitRequested() const { return quit_; }
   // The message loop: returns once Quit was asked for.
   void RunLoop();
@@ -43,7 +38,6 @@ class Win32Host : public FrontHost {
   static void Deliver(MSG& message);
 
   MessageBoxFn box_;
-  TaskbarTextFn taskbar_;
   std::string title_;
   bool quit_ = false;
 };

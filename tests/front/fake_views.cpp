@@ -42,6 +42,7 @@ FlowRig::FlowRig(FlowOptions options) {
   portSource = source.get();
   setup.portSource = std::move(source);
   setup.arguments = options.arguments;
+  setup.variant = options.variant;
   setup.notifierPort = testing::FreePort();
   PortPathResolver paths = options.portPaths;
   setup.portPaths = [this, paths](int index) {

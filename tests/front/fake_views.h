@@ -28,6 +28,10 @@ using testing::kLoaderIdentity;
 using testing::kUpdaterIdentity;
 using testing::kUpgradeIdentity;
 
+// Who has the keyboard focus, as a toolkit keeps it: hiding or disabling the
+// focused control leaves the focus on nothing the keyboard can use.
+inline const void* fakeFocus = nullptr;
+
 struct FakeControl : ControlView {
   explicit FakeControl(bool shown = true, int width = 100) : visible(shown), width(width) {}
   void SetVisible(bool v) override { visible = v; }
@@ -65,12 +69,24 @@ struct FakeLabel : LabelView {
 
 struct FakeButton : ButtonView {
   explicit FakeButton(bool shown = true, bool on = true) : visible(shown), enabled(on) {}
-  void SetVisible(bool v) override { visible = v; }
+  void SetVisible(bool v) override {
+    visible = v;
+    Drop();
+  }
   int Width() const override { return 75; }
   void SetWidth(int) override {}
   void SetText(const std::string& t) override { text = t; }
-  void SetEnabled(bool e) override { enabled = e; }
-  void SetFocus() override { ++focused; }
+  void SetEnabled(bool e) override {
+    enabled = e;
+    Drop();
+  }
+  void SetFocus() override {
+    ++focused;
+    if (visible && enabled) fakeFocus = this;
+  }
+  void Drop() {
+    if (fakeFocus == this && !(visible && enabled)) fakeFocus = nullptr;
+  }
   bool visible;
   bool enabled;
   std::string text;
@@ -151,7 +167,12 @@ struct FakeWindow : WindowView {
   WindowPosition Position() const override { return position; }
   void MoveTo(WindowPosition p) override { position = p; }
   void SetToolBorder() override { ++toolBorders; }
+  void SetFocus() override {
+    ++focused;
+    fakeFocus = this;
+  }
   std::string caption, hint;
+  int focused = 0;
   bool visible = false;
   int shows = 0;
   int toolBorders = 0;
@@ -231,6 +252,7 @@ struct FlowOptions {
   std::vector<std::string> arguments;
   std::vector<PortDevice> ports;
   std::string savedPort;  // the "com" value stored before start-up ("" none)
+  std::optional<WindowVariant> variant;  // set: this front window whatever the identity
   PortPathResolver portPaths;  // null: no port can be opened
   // Set: may replace the fakes' views before the forms are created.
   std::function<void(FormViews&)> adjustViews;

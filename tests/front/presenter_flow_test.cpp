@@ -57,7 +57,37 @@ TEST(FlowPresenter, LoaderStatusLookFollowsTheColourAndOutcomesAreCentred) {
   EXPECT_EQ(line.repaints, repaints + 1);
   EXPECT_TRUE(l.button1.enabled);
   EXPECT_FALSE(l.button2.enabled);
-  EXPECT_EQ(l.button1.focused, 0) << "only ShowIdleControls gives the focus";
+}
+
+// The keyboard never gets lost: a run's start puts the focus on what stops
+// it, every end (an outcome, the idle buttons, the stop button itself) on
+// what starts the next run, or on the window while the run still goes on.
+TEST(FlowPresenter, TheFocusFollowsTheRunInEveryFrontWindow) {
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity, kUpgradeIdentity}) {
+    SCOPED_TRACE(identity);
+    FlowRig rig(identity);
+    FakeForms& f = rig.forms;
+    const bool main = rig->Form1 != nullptr && !rig->Form5 && !rig->Form6;
+    FakeButton& start = rig->Form6 ? f.loader.button1 : rig->Form5 ? f.upgrade.button1 : f.main.button1;
+    FakeButton& stop = rig->Form6 ? f.loader.button2 : rig->Form5 ? f.upgrade.button2 : f.main.button2;
+    start.SetFocus();
+    rig->presenter.ShowBusyControls();
+    EXPECT_EQ(fakeFocus, &stop) << "busy";
+    rig->presenter.ShowOutcome(" CHK Error !! ", clRed, 0);
+    EXPECT_EQ(fakeFocus, &start) << "after a failure";
+    rig->presenter.ShowBusyControls();
+    rig->presenter.ShowIdleControls();
+    EXPECT_EQ(fakeFocus, &start) << "idle";
+
+    rig->presenter.ShowBusyControls();
+    if (rig->Form6) rig->Form6->Button2Click();
+    if (rig->Form5) rig->Form5->Button2Click();
+    if (main) rig->Form1->Button2Click();
+    const void* afterStop = main ? static_cast<const void*>(&f.main.window) : &start;
+    EXPECT_EQ(fakeFocus, afterStop) << "after the stop button";
+    rig->presenter.ShowOutcome(" User Abort !! ", clRed, 0);
+    EXPECT_EQ(fakeFocus, &start) << "after the abort";
+  }
 }
 
 TEST(FlowPresenter, LoaderDeviceLinesOnlyWithTheExtendedIdentity) {

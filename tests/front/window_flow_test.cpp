@@ -105,6 +105,23 @@ TEST(FrontCreation, MainWindowShowsIdentityPortAndPictures) {
   }
 }
 
+// Every product token keeps the designed product picture on the main window.
+// These identities pick the Loader on their own, so the main window is made
+// the front window here, as the console's --variant does.
+TEST(FrontCreation, MainWindowKeepsTheProductPictureForEveryProductToken) {
+  for (const char* identity : {"KT600 1.0", "YOQ 2.1", "JUX 2.1", "W.B 1.0", "WY.C 1.0",
+                               "Y.D 1.0", "XOBEK 3.0", "XOBEN 3.0"}) {
+    SCOPED_TRACE(identity);
+    FlowOptions options;
+    options.identity = identity;
+    options.variant = WindowVariant::Updater;
+    FlowRig rig(options);
+    ASSERT_EQ(rig->Front().kind, WindowVariant::Updater);
+    EXPECT_TRUE(rig.forms.main.image1.visible);
+    EXPECT_FALSE(rig.forms.main.image2.visible);
+  }
+}
+
 TEST(FrontCreation, UpgradeMovesTheDevicePanelAndNarrowsTheBarForMultiImageSets) {
   for (const char* identity : {"DRU_LINE 02.01.00", "QAJ QIV 1.0"}) {
     SCOPED_TRACE(identity);

@@ -176,7 +176,8 @@ TEST(SysfsLayouts, FriendlyNamesAUserRecognises) {
     ASSERT_TRUE(device.has_value());
     const std::string expected = std::string(c.expected);
     // Shown with the real /dev path; the fixture's dev folder stands in for it.
-    EXPECT_EQ(device->friendlyName, expected.substr(0, expected.rfind(" (")) + " (" + roots.devDirectory + "/" + c.tty + ")");
+    EXPECT_EQ(device->friendlyName, device->portName + " \u2014 " + expected.substr(0, expected.rfind(" (")) + " (" +
+                                        roots.devDirectory + "/" + c.tty + ")");
   }
 }
 

@@ -123,7 +123,13 @@ class FakeSysfs : public ::testing::Test {
 
 std::vector<std::string> Names(const std::vector<PortDevice>& devices) {
   std::vector<std::string> names;
-  for (const auto& device : devices) names.push_back(device.portName + " = " + device.friendlyName);
+  // Every entry leads with its COM name, as the rest of the program shows it.
+  for (const auto& device : devices) {
+    const std::string lead = device.portName + " \u2014 ";
+    const std::string& friendly = device.friendlyName;
+    names.push_back(device.portName + " = " +
+                    (friendly.rfind(lead, 0) == 0 ? friendly.substr(lead.size()) : "no lead: " + friendly));
+  }
   return names;
 }
 
@@ -181,7 +187,7 @@ TEST_F(FakeSysfs, DiscoveryListsTheSourceThroughTheCallerFields) {
   EXPECT_STREQ(port, "COM2");
   ASSERT_EQ(discovery.PortListNext(list.get(), port, friendly), 1);
   EXPECT_STREQ(port, "COM36");
-  EXPECT_STREQ(friendly, "FT232R USB UART (/dev/ttyUSB3)");
+  EXPECT_STREQ(friendly, "COM36 \u2014 FT232R USB UART (/dev/ttyUSB3)");
   EXPECT_EQ(discovery.PortListNext(list.get(), port, friendly), 0);
   EXPECT_EQ(discovery.PortListClose(std::move(list)), 1);
 }

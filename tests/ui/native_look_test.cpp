@@ -7,6 +7,7 @@
 
 #include "front/loader_window_flow.h"
 #include "ui/design.h"
+#include "ui/qt_host.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {
@@ -77,16 +78,19 @@ TEST(NativeLook, LoaderPortDialogStaysOwnedAsAToolWindow) {
   ctx.FrontWindow()->hide();
 }
 
-// The display name is what desktops show for the program; the application
-// name stays the program's own, for boxes shown before a title is set.
-TEST(NativeLook, TheIdentityIsTheApplicationsDisplayName) {
+// The identity is the application title, but never Qt's display name: Qt
+// appends that to every window title on Linux (" — identity"), and the
+// captions must stay exactly as designed.
+TEST(NativeLook, TheIdentityIsTheTitleAndNoCaptionCarriesASuffix) {
   App();
   const QString programName = QCoreApplication::applicationName();
-  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity}) {
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity, kUpgradeIdentity}) {
+    SCOPED_TRACE(identity);
     TestApp app(identity);
     app.Create();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), identity);
-    EXPECT_EQ(QCoreApplication::applicationName(), programName);
+    EXPECT_EQ(ApplicationTitle().toStdString(), identity);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), programName);
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "orvanel");
   }
 }
 

@@ -81,6 +81,16 @@ TEST(Routes, EveryDesignedRouteOfEveryWindowRunsExactlyItsHandler) {
   ExpectEveryRouteRunsItsHandler<TForm6>(ctx);
 }
 
+// A route left unbound stops the start, in release builds too: it is the
+// start-up error the user sees, never a window with a dead button.
+TEST(Routes, EveryVariantStartsWithEveryRouteBound) {
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity, kUpgradeIdentity}) {
+    SCOPED_TRACE(identity);
+    TestApp app(identity);
+    EXPECT_EQ(app.Create().StartupError(), "");
+  }
+}
+
 // A control the design names but the window lacks, and a handler the
 // resolver does not know, are reported, not skipped.
 TEST(Routes, WhatCannotBeBoundIsReported) {

@@ -2,6 +2,8 @@
 // run, after a success and after a failure, against the simulated device.
 // Usage: orvanel-screenshots <output folder>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include "device.h"
 #include "support/sim_devices.h"
 #include "ui/panel_status_bar.h"
+#include "ui/state_progress_bar.h"
+#include "forms/form_design.h"
+#include "support/picture_check.h"
 #include "ui_support.h"
 
 namespace orvanel::uitest {
@@ -22,7 +27,10 @@ class Shooter {
   bool Save(QWidget* widget, const QString& name) {
     QCoreApplication::processEvents();
     const QString path = folder_ + "/" + name + ".png";
-    const bool ok = widget->grab().save(path);
+    const QImage image = widget->grab().toImage();
+    const std::string fault = Fault(widget, image);
+    if (!fault.empty()) std::printf("picture %s: %s\n", qPrintable(name), fault.c_str());
+    const bool ok = image.save(path) && fault.empty();
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     std::fflush(stdout);
     failures_ += ok ? 0 : 1;
@@ -31,6 +39,24 @@ class Shooter {
   int Failures() const { return failures_; }
 
  private:
+  // Empty when the picture shows the form as designed (see PictureFault).
+  static std::string Fault(QWidget* widget, const QImage& image) {
+    const forms::FormDesign* design = forms::FindForm(widget->objectName().toUtf8().constData());
+    if (design == nullptr) return std::string();
+    const qreal scale = image.devicePixelRatio();
+    auto scaled = [scale](int v) { return static_cast<int>(v * scale); };
+    std::vector<testing::TextBox> boxes;
+    for (QLabel* label : widget->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(widget) || label->text().trimmed().isEmpty()) continue;
+      const QPoint at = label->mapTo(widget, QPoint(0, 0));
+      boxes.push_back({label->objectName().toStdString(),
+                       {scaled(at.x()), scaled(at.y()), scaled(label->width()), scaled(label->height())}});
+    }
+    return testing::PictureFault({0, 0, image.width(), image.height()}, scaled(design->clientWidth),
+                                 scaled(design->clientHeight), boxes,
+                                 [&image](int x, int y) { return static_cast<std::uint32_t>(image.pixel(x, y)); });
+  }
+
   QString folder_;
   int failures_ = 0;
 };
@@ -66,8 +92,10 @@ void ShootVariant(Shooter& shooter, const char* identity, const QString& prefix)
         Find<QPushButton>(front, "Button2")->click();
         return;
       }
-      const int frames = device.Inspect([](const devsim::Engine& e) { return e.FramesCounted(); });
-      if (grabbed || frames < 60) return;
+      // Half of the image written: the bar shows a run under way. The search's
+      // bar counts its 100 tries; the programming's counts the image's bytes.
+      auto* progress = Find<StateProgressBar>(front, "ProgressBar1");
+      if (grabbed || progress->maximum() <= 100 || progress->value() * 2 < progress->maximum()) return;
       grabbed = true;
       shooter.Save(front, prefix + "-running");
     });

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "config.h"
 #include "device.h"
@@ -210,6 +211,78 @@ TEST_F(WindowRun, ClosingTheWindowMidRunStopsItAndStoresThePort) {
   EXPECT_TRUE(WaitFor([&] { return !device_->Attached(); }, 2000)) << "the port was let go";
   Button("Button1")->click();
   EXPECT_EQ(Identities(), 1) << "no run starts after the window closed";
+}
+
+// Keyboard only, as a user without a mouse: the window opens on its start
+// button; Space runs; during the run the focus is on what stops it and Space
+// there stops it; every end, a checksum error included, gives the start
+// button back, and Tab still moves inside the window.
+// As a click on the window's frame would: the offscreen platform has no
+// window manager to activate a shown window.
+void Activate(QWidget* window) {
+  QApplication::setActiveWindow(window);
+  QApplication::processEvents();
+}
+
+struct KeyboardCase {
+  const char* identity;
+  const char* outcomeLabel;  // nullptr: panel 1 of the status bar
+  const char* success;
+  bool stopHidesItself;      // the main window's Stop: the window keeps the focus
+};
+
+TEST_F(WindowRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
+  const KeyboardCase cases[] = {{kUpdaterIdentity, "Label2", " Program Ok ", true},
+                                {kLoaderIdentity, "Label1", "Successfully updated", false},
+                                {kUpgradeIdentity, nullptr, "Program OK", false}};
+  for (const KeyboardCase& c : cases) {
+    SCOPED_TRACE(c.identity);
+    Start(c.identity, Device26K80({devsim::Failure::Refuse(2, 5)}));
+    Activate(front_);
+    auto focus = [this] { return front_->focusWidget(); };
+    auto outcome = [&] {
+      return c.outcomeLabel ? Text(Label(c.outcomeLabel)) : Bar()->PanelText(1).toStdString();
+    };
+    auto press = [&](Qt::Key key) { QTest::keyClick(focus(), key); };
+    ASSERT_EQ(focus(), Button("Button1"));
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(outcome(), " CHK Error !! ");
+    EXPECT_EQ(focus(), Button("Button1")) << "after the checksum error";
+    press(Qt::Key_Space);
+    EXPECT_EQ(outcome(), c.success);
+    EXPECT_EQ(focus(), Button("Button1")) << "after the success";
+
+    QWidget* duringRun = nullptr;
+    QWidget* afterStop = nullptr;
+    DuringRun(Frames() + 5, [&] {
+      duringRun = focus();
+      press(Qt::Key_Space);
+      afterStop = focus();
+    });
+    press(Qt::Key_Space);
+    EXPECT_EQ(duringRun, Button("Button2")) << "the stop control has the keyboard during a run";
+    EXPECT_EQ(afterStop, c.stopHidesItself ? front_ : Button("Button1"));
+    EXPECT_EQ(outcome(), " User Abort !! ");
+    EXPECT_EQ(focus(), Button("Button1")) << "after the abort";
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(focus() != nullptr && focus()->window() == front_ && focus()->isVisible())
+        << "Tab lands on a control of the window";
+  }
+}
+
+// Alt+C in the Loader's port dialog is its Cancel, not the Loader's
+// "&Change Port" behind it; the dialog opens on Ok, its first tab stop.
+TEST_F(WindowRun, PortDialogKeysStayInsideTheDialog) {
+  Start(kLoaderIdentity);
+  Activate(front_);
+  QTest::keyClick(front_->focusWidget(), Qt::Key_C, Qt::AltModifier);
+  QWidget* dialog = Ctx().Form3;
+  ASSERT_TRUE(dialog->isVisible()) << "Alt+C in the Loader opens the port dialog";
+  Activate(dialog);
+  EXPECT_EQ(dialog->focusWidget(), Find(dialog, "Button1"));
+  QTest::keyClick(dialog->focusWidget(), Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible(); }, 2000)) << "Alt+C is the dialog's Cancel";
 }
 
 }  // namespace

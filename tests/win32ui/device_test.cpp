@@ -4,10 +4,12 @@
 // device, which scripts/windows-tests starts on ptys that Wine maps as COM ports:
 //   ORVANEL_DEVICE_COM            a device that programs well
 //   ORVANEL_REFUSING_COM_<VARIANT> a device that refuses one frame five times
+//   ORVANEL_KEYS_REFUSING_COM_<VARIANT> another such device, for the keyboard runs
 // The port is read from and written back to the variant's registry key.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "shell/settings_store.h"
 #include "support/file_text.h"
@@ -158,6 +160,100 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   EXPECT_TRUE(rig.Host().QuitRequested());
   EXPECT_FALSE(IsWindowVisible(form.Handle()));
   EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(good_));
+  EXPECT_TRUE(rig.boxes.empty());
+}
+
+// Keys as the keyboard sends them, through the system's input queue and the
+// program's own message loop (dialog navigation included).
+void Press(WORD key) {
+  INPUT input[2] = {};
+  for (INPUT& i : input) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = key;
+  }
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// Runs the program's loop until `done` holds or about `ms` have passed.
+bool PumpUntil(Win32Host& host, const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    host.ProcessEvents();
+  }
+  return true;
+}
+
+// What the timer does from inside a keyboard run: once the programming is
+// under way, note where the focus is and press Space there.
+struct KeyStop {
+  FormWindow* form = nullptr;
+  HWND focusDuringRun = nullptr;
+  bool pressed = false;
+};
+KeyStop* activeKeyStop = nullptr;
+
+void CALLBACK SpaceWhenProgramming(HWND, UINT, UINT_PTR, DWORD) {
+  KeyStop& stop = *activeKeyStop;
+  if (stop.pressed) return;
+  if (SendMessageA(stop.form->Control("ProgressBar1"), PBM_GETPOS, 0, 0) < 3) return;
+  stop.pressed = true;
+  stop.focusDuringRun = GetFocus();
+  Press(VK_SPACE);
+}
+
+// Keyboard only: Space on the focused start button runs, the stop control has
+// the focus during the run and Space there stops it, and every end (a checksum
+// error, a success, an abort) gives the start button the focus back.
+TEST_P(DeviceRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
+  const VariantCase& v = GetParam();
+  // A device of its own: the refusal of the other is used up by then.
+  const int refusing = PortIndexFromEnv(std::string("ORVANEL_KEYS_REFUSING_COM_") + v.name);
+  if (refusing < 0) GTEST_SKIP() << "no device for keyboard runs (scripts/windows-gui)";
+  WriteSetting(kPortSettingName, std::to_string(refusing), v.variantIndex);
+  FlowSetup setup;
+  setup.identity = std::optional<std::string>(v.identity);
+  setup.notifierPort = 0;
+  FrontRig rig(std::move(setup));
+  FormWindow& form = rig.Form(v.front);
+  Flow& flow = rig.GetFlow();
+  form.Show();
+  ASSERT_TRUE(PumpUntil(rig.Host(), [&] { return GetFocus() == form.Control("Button1"); }, 2000));
+  HWND start = form.Control("Button1");
+  auto runWith = [&](WORD key, const std::string& outcome) {
+    // Only the new run's outcome counts.
+    if (v.outcomeLabel != nullptr) {
+      SetWindowTextA(form.Control(v.outcomeLabel), "");
+    } else {
+      SendMessageA(form.Control("StatusBar1"), SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(""));
+    }
+    Press(key);
+    return PumpUntil(rig.Host(), [&] { return Outcome(form) == outcome; }, 20000);
+  };
+
+  EXPECT_TRUE(runWith(VK_SPACE, " CHK Error !! ")) << Outcome(form);
+  EXPECT_EQ(GetFocus(), start) << "after the checksum error";
+
+  flow.protocol.SelectedPort = static_cast<std::int16_t>(good_);
+  EXPECT_TRUE(runWith(VK_SPACE, v.success)) << Outcome(form);
+  EXPECT_EQ(GetFocus(), start) << "after the success";
+
+  KeyStop stop;
+  stop.form = &form;
+  activeKeyStop = &stop;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, SpaceWhenProgramming);
+  EXPECT_TRUE(runWith(VK_SPACE, " User Abort !! ")) << Outcome(form);
+  KillTimer(nullptr, timer);
+  activeKeyStop = nullptr;
+  EXPECT_EQ(stop.focusDuringRun, form.Control("Button2")) << "the stop control has the keyboard";
+  EXPECT_EQ(GetFocus(), start) << "after the abort";
+
+  Press(VK_TAB);
+  PumpUntil(rig.Host(), [] { return false; }, 100);
+  EXPECT_TRUE(GetFocus() != nullptr && IsChild(form.Handle(), GetFocus()) && IsWindowVisible(GetFocus()))
+      << "Tab lands on a control of the window";
   EXPECT_TRUE(rig.boxes.empty());
 }
 

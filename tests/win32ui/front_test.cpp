@@ -154,7 +154,15 @@ TEST(Win32Front, NotifierPortInUseIsAStartupError) {
     setup.arguments = {"\\p"};
     setup.notifierPort = ntohs(address.sin_port);
     FrontRig rig(std::move(setup));
-    EXPECT_EQ(rig.Front().StartupError().empty(), identity == kLoaderIdentity);
+    const std::string error = rig.Front().StartupError();
+    EXPECT_EQ(error.empty(), identity == kLoaderIdentity);
+    if (error.empty()) continue;
+    // The cause in the system's words, not strerror's guess at a Winsock code.
+    EXPECT_EQ(error.find("Unknown error"), std::string::npos) << error;
+    const std::string prefix = "Could not bind socket on UDP port " + std::to_string(ntohs(address.sin_port)) + ": ";
+    EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
+    EXPECT_GT(error.size(), prefix.size() + 8) << error;
+    EXPECT_EQ(error.find("error 10048"), std::string::npos) << "a code instead of its cause: " << error;
   }
   closesocket(taken);
   WSACleanup();

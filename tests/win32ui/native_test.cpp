@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "front/loader_window_flow.h"
 #include "win32ui/picture_scale.h"
 #include "win32ui_support.h"
 
@@ -167,18 +168,73 @@ TEST(NativeWindows, ErrorsBeforeATitleCarryTheProgramsName) {
   EXPECT_EQ(boxes[1].caption, kUpdaterIdentity);
 }
 
-TEST(NativeWindows, TheTaskbarButtonShowsTheApplicationTitle) {
-  for (const char* identity : {kUpdaterIdentity, kUpgradeIdentity, kLoaderIdentity}) {
-    SCOPED_TRACE(identity);
+// The taskbar button is the hidden owner window's, titled with the identity;
+// the forms keep their designed captions and have no button of their own.
+TEST(NativeWindows, TheTaskbarButtonIsTheOwnerWindowTitledWithTheIdentity) {
+  struct Case {
+    const char* identity;
+    const char* front;
+    const char* captionStart;
+  };
+  const Case cases[] = {{kUpdaterIdentity, "TForm1", "Updater 2.7 - "},
+                        {kUpgradeIdentity, "TForm5", "Upgrade 1.1 -   "},
+                        {kLoaderIdentity, "TForm6", "Loader 1.0 -   "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.identity);
     std::map<std::string, std::string> settings;
-    FrontRig rig(SetupFor(identity, settings));
-    HWND front = rig.Front().Front()->Handle();
-    EXPECT_TRUE(rig.taskbar.empty()) << "no button yet";
-    SendMessageA(front, RegisterWindowMessageA("TaskbarButtonCreated"), 0, 0);
-    ASSERT_EQ(rig.taskbar.size(), 1u);
-    EXPECT_EQ(rig.taskbar[0].window, front);
-    EXPECT_EQ(rig.taskbar[0].text, identity);
+    FrontRig rig(SetupFor(c.identity, settings));
+    HWND owner = rig.Front().ApplicationHandle();
+    FormWindow& front = rig.Form(c.front);
+    EXPECT_EQ(GetWindow(front.Handle(), GW_OWNER), owner);
+    EXPECT_EQ(GetWindow(rig.Form("TForm1").Handle(), GW_OWNER), owner);
+    EXPECT_EQ(GetWindow(rig.Form("TForm3").Handle(), GW_OWNER), front.Handle());
+    EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+    EXPECT_EQ(WindowText(owner), c.identity);
+    const std::string caption = WindowText(front.Handle());
+    EXPECT_EQ(caption.substr(0, std::strlen(c.captionStart)), c.captionStart);
+    EXPECT_EQ(caption.find(std::string(" - ") + c.identity + " - " + c.identity), std::string::npos);
+    EXPECT_EQ(GetWindowLongPtrA(front.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0)
+        << "a form would get a second button";
+    RECT rect{};
+    GetWindowRect(owner, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0) << "the owner is never seen";
+    EXPECT_FALSE(IsWindowVisible(owner)) << "no button before the front window shows";
   }
+}
+
+// Dialogs without a designed place open centred on the window that owns
+// them, not at the screen's corner; the Loader's port dialog goes where the
+// Loader puts it.
+TEST(NativeWindows, DialogsOpenCentredOnTheirOwnerUnlessPlaced) {
+  auto centre = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  std::map<std::string, std::string> settings;
+  FrontRig rig(SetupFor(kUpdaterIdentity, settings, kPorts));
+  FormWindow& main = rig.Form("TForm1");
+  main.Show();
+  for (const char* dialog : {"TForm3", "TForm4"}) {
+    SCOPED_TRACE(dialog);
+    FormWindow& form = rig.Form(dialog);
+    form.Show();
+    PumpMessages();
+    EXPECT_NEAR(centre(form.Handle()).x, centre(main.Handle()).x, 1);
+    EXPECT_NEAR(centre(form.Handle()).y, centre(main.Handle()).y, 1);
+    ShowWindow(form.Handle(), SW_HIDE);
+  }
+  ShowWindow(main.Handle(), SW_HIDE);
+
+  FrontRig loader(SetupFor(kLoaderIdentity, settings, kPorts));
+  loader.GetFlow().Form6->ChangePort1Click();
+  RECT dialog{};
+  RECT front{};
+  GetWindowRect(loader.Form("TForm3").Handle(), &dialog);
+  GetWindowRect(loader.Form("TForm6").Handle(), &front);
+  EXPECT_EQ(dialog.left, front.left);
+  EXPECT_EQ(dialog.top, front.top);
+  ShowWindow(loader.Form("TForm3").Handle(), SW_HIDE);
 }
 
 TEST(NativeWindows, FocusingAControlOfAHiddenWindowWaitsForItsShow) {

@@ -50,6 +50,16 @@ TEST(Win32Routes, EveryDesignedRouteOfEveryWindowRunsExactlyItsHandler) {
   }
 }
 
+// A route left unbound stops the start, in release builds too.
+TEST(Win32Routes, EveryVariantStartsWithEveryRouteBound) {
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity, kUpgradeIdentity}) {
+    SCOPED_TRACE(identity);
+    std::map<std::string, std::string> settings;
+    FrontRig rig(SetupFor(identity, settings));
+    EXPECT_EQ(rig.Front().StartupError(), "");
+  }
+}
+
 // A handler the resolver does not know is reported, not skipped.
 TEST(Win32Routes, WhatCannotBeBoundIsReported) {
   FormWindow form(*forms::FindForm("TForm3"), nullptr);

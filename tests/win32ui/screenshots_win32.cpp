@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "support/picture_check.h"
 #include "win32ui_support.h"
 
 namespace orvanel::win32::test {
@@ -23,6 +24,43 @@ void Settle() {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     Sleep(10);
   }
+}
+
+// The labels that hold text, where the picture shows them.
+std::vector<testing::TextBox> TextBoxes(const FormWindow& form, const RECT& window) {
+  std::vector<testing::TextBox> boxes;
+  const forms::FormDesign& design = form.Design();
+  for (int i = 0; i < design.controlCount; ++i) {
+    if (design.controls[i].kind != forms::ControlKind::Label) continue;
+    HWND label = form.Control(design.controls[i].name);
+    if (label == nullptr || !IsWindowVisible(label) || WindowText(label).find_first_not_of(' ') == std::string::npos) {
+      continue;
+    }
+    RECT r{};
+    GetWindowRect(label, &r);
+    boxes.push_back({design.controls[i].name,
+                     {r.left - window.left, r.top - window.top, r.right - r.left, r.bottom - r.top}});
+  }
+  return boxes;
+}
+
+// Empty when the picture shows the form as designed (see PictureFault).
+std::string Fault(HWND window, const RECT& rect, const std::uint8_t* bits, DWORD stride) {
+  const FormWindow* form = FormOf(window);
+  if (form == nullptr) return std::string();
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const int height = rect.bottom - rect.top;
+  auto pixel = [&](int x, int y) {
+    const std::uint8_t* p = bits + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  };
+  const testing::PictureRect area{origin.x - rect.left, origin.y - rect.top, client.right, client.bottom};
+  const forms::FormDesign& design = form->Design();
+  return testing::PictureFault(area, form->Px(design.clientWidth), form->Px(design.clientHeight),
+                               TextBoxes(*form, rect), pixel);
 }
 
 // The window as drawn now, frame and menu included, into a 24-bit BMP.
@@ -55,6 +93,11 @@ void Save(HWND window, const std::string& name) {
   const DWORD size = stride * static_cast<DWORD>(height);
   BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size),
                         0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  const std::string fault = Fault(window, rect, static_cast<const std::uint8_t*>(bits), stride);
+  if (!fault.empty()) {
+    std::printf("screenshot %s: %s\n", name.c_str(), fault.c_str());
+    ++failures;
+  }
   const std::string path = folder + "\\" + name + ".bmp";
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
     std::fwrite(&file, sizeof file, 1, out);
@@ -94,7 +137,12 @@ void CALLBACK ShootMidRun(HWND, UINT, UINT_PTR, DWORD) {
     Click(*shot.form, "Button2");
     return;
   }
-  if (SendMessageA(shot.form->Control("ProgressBar1"), PBM_GETPOS, 0, 0) < 20) return;
+  // Half of the image written: the bar shows a run under way. The search's
+  // bar counts its 100 tries; the programming's counts the image's bytes.
+  HWND bar = shot.form->Control("ProgressBar1");
+  const auto position = SendMessageA(bar, PBM_GETPOS, 0, 0);
+  const auto high = SendMessageA(bar, PBM_GETRANGE, FALSE, 0);
+  if (high <= 100 || position * 2 < high) return;
   shot.taken = true;
   Save(shot.form->Handle(), shot.name);
 }

@@ -51,18 +51,12 @@ struct Box {
   BoxStyle style;
 };
 
-struct TaskbarText {
-  HWND window;
-  std::string text;
-};
-
-// One start of the Win32 front end, with message boxes and taskbar texts recorded.
+// One start of the Win32 front end, with message boxes recorded.
 class FrontRig {
  public:
   explicit FrontRig(FlowSetup setup)
       : host_([this](const std::string& t, const std::string& c,
-                     BoxStyle s) { boxes.push_back({t, c, s}); },
-              [this](HWND window, const std::string& text) { taskbar.push_back({window, text}); }),
+                     BoxStyle s) { boxes.push_back({t, c, s}); }),
         front_(std::make_unique<Win32Front>(std::move(setup), host_)) {}
 
   Win32Front& Front() { return *front_; }
@@ -72,7 +66,6 @@ class FrontRig {
   void Close() { front_.reset(); }
 
   std::vector<Box> boxes;
-  std::vector<TaskbarText> taskbar;
 
  private:
   Win32Host host_;

@@ -83,6 +83,7 @@ struct NullWindow : WindowView {
   WindowPosition Position() const override { return {}; }
   void MoveTo(WindowPosition) override {}
   void SetToolBorder() override {}
+  void SetFocus() override {}
 };
 
 // A console progress bar as a form's bar. Muted while the forms are created:
