@@ -86,7 +86,9 @@ void K80Flash::WriteBlock(unsigned address) {
   for (unsigned i = 0; i < kHoldingRegisters; ++i) {
     const unsigned at = block + 2 * i;
     if (at < 2 * cpu16_->program_memory_size()) {
-      const unsigned old = cpu16_->get_program_memory_at_address(at);
+      // A word gpsim never loaded is blank flash.
+      const unsigned old =
+          cpu16_->pma->hasValid_opcode_at_address(at) ? cpu16_->get_program_memory_at_address(at) : kErasedWord;
       const unsigned programmed = old & latches[i];
       if (programmed != old) static_cast<Processor*>(cpu16_)->init_program_memory(at, programmed);
     }

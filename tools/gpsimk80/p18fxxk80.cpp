@@ -69,7 +69,6 @@ void P18FxxK80::create() {
   set_osc_pin_Number(0, 9, &(*m_porta)[7]);
   set_osc_pin_Number(1, 10, &(*m_porta)[6]);
   flash_.ClearHoldingRegisters();
-  EraseProgramMemory();
 }
 
 void P18FxxK80::MoveRegister(Register* reg, unsigned address, const char* name) {
@@ -129,11 +128,6 @@ void P18FxxK80::create_iopin_map() {
   tmr1l.setIOpin(&(*m_portc)[0]);
   ssp.initialize(&pir_set_def, &(*m_portc)[3], &(*m_porta)[5], &(*m_portc)[5], &(*m_portc)[4], m_trisc,
                  SSP_TYPE_MSSP);
-}
-
-// A new chip: every word erased, as the flash rules expect.
-void P18FxxK80::EraseProgramMemory() {
-  for (unsigned address = 0; address < 2 * program_words_; address += 2) Processor::init_program_memory(address, 0xFFFF);
 }
 
 void P18FxxK80::WriteSfrList() const {

@@ -37,7 +37,6 @@ class P18FxxK80 : public _16bit_processor {
  private:
   static Processor* Construct(P18FxxK80* cpu);
   void MoveRegister(Register* reg, unsigned address, const char* name);
-  void EraseProgramMemory();
   void WriteSfrList() const;
 
   unsigned program_words_;
