@@ -9,10 +9,17 @@
 ;   BOOT_START ... end       this loader, 384 bytes
 ;
 ; After a reset it listens about one second for a search byte (0xC2, 0xC5,
-; 0xC6). Without one it jumps to FIX_BLOCK, which slides through the filler
-; into the application's start code. An erased fix block is NOPs too, so a
-; device without a complete application comes back here instead of running
-; half an image.
+; 0xC6); other bytes do not lengthen that second. Without a search it jumps
+; to FIX_BLOCK, which slides through the filler into the application's start
+; code. An erased fix block is NOPs too, so a device without a complete
+; application comes back here instead of running half an image.
+;
+; Programming mode (0xCC after a search) takes frames only: search and entry
+; bytes in it are frame data. Rows must come in address order from row 0;
+; the fix block is taken only after an unbroken run of rows, so a cut or
+; garbled update leaves it erased. A bad or stalled frame is answered 'N'
+; once the line has been quiet for BYTE_WAIT, so the resend starts in step.
+; A second of silence ends programming mode: searches are answered again.
 ;
 ; Assembler defines (all numbers), given by the build script:
 ;   FLASH_END     0x8000 (258) or 0x4000 (248)
@@ -32,7 +39,9 @@
     #include <p18f248.inc>
     endif
 
-    config  OSC = HSPLL, WDT = OFF, LVP = OFF, PWRT = ON
+; Brown-out at 4.5 V, the highest level: at 36.864 MHz the core needs about
+; 4.2 V, and a loader that writes its own flash must stop before that.
+    config  OSC = HSPLL, WDT = OFF, LVP = OFF, PWRT = ON, BOR = ON, BORV = 45
 
 BOOT_VERSION    equ 9
 BOOT_SIZE       equ 0x180
@@ -44,14 +53,15 @@ BAUD_DIVISOR    equ 19              ; 36.864 MHz / (16 * (19 + 1)) = 115200
 
 ; Receive time-outs in units of 256 polls of 5 cycles (139 us at 9.216 MIPS).
 STARTUP_WAIT    equ 28              ; x 256 units: about one second
-BYTE_WAIT       equ 1               ; x 256 units: 36 ms between frame bytes
+BYTE_WAIT       equ 1               ; x 256 units: 36 ms between frame bytes,
+                                    ; and the quiet line before an 'N'
 
 SEARCH_A        equ 0xC2
 SEARCH_B        equ 0xC5
 SEARCH_C        equ 0xC6
 ENTER_PROGRAM   equ 0xCC
 EEPROM_FRAME    equ 0x40            ; address byte 2 of an EEPROM frame
-RECORD_LENGTH   equ 28              ; 24 text bytes, protected start and length
+RECORD_LENGTH   equ 12              ; 8 text bytes, protected start and length
 ACK             equ 'K'
 NAK             equ 'N'
 
@@ -65,14 +75,17 @@ EE_DATA         equ (1 << WREN)
         sum                         ; running frame checksum
         addr_u, len
         key, count, latch
+        next_l, next_h              ; the row expected next
     endc
-BUFFER          equ 0x100           ; one row of plain bytes (bank 1)
+BUFFER          equ 0x100           ; one row of plain bytes; an overlong frame
+                                    ; runs on into the rest of bank 1
 ; A frame's address goes straight into the table pointer.
 addr_h          equ TBLPTRH
 addr_l          equ TBLPTRL
 
     org     BOOT_START
 boot:
+    clrf    INTCON                  ; an application may jump here with interrupts on
     movlw   BAUD_DIVISOR
     movwf   SPBRG
     movlw   (1 << TXEN) | (1 << BRGH)
@@ -82,29 +95,52 @@ boot:
     clrf    contacted
     clrf    TBLPTRU
 
-; Command mode: search bytes, the entry into programming, unacknowledged
-; frames. Silence ends the loader only while no updater has searched.
+; Command mode: search bytes and the entry into programming. Silence ends
+; the loader only while no updater has searched; other bytes let the
+; listen window run on instead of restarting it.
 command:
     rcall   rx_long
+command_wait:
     bc      command_byte
     tstfsz  contacted
     bra     command
-    goto    FIX_BLOCK
+    bra     FIX_BLOCK
 command_byte:
-    rcall   is_search
+    xorlw   SEARCH_A
     bz      answer_search
-    xorlw   SEARCH_C ^ ENTER_PROGRAM    ; is_search left byte ^ SEARCH_C in W
-    bz      program_mode
-    bra     command
+    xorlw   SEARCH_A ^ SEARCH_B
+    bz      answer_search
+    xorlw   SEARCH_B ^ SEARCH_C
+    bz      answer_search
+    xorlw   SEARCH_C ^ ENTER_PROGRAM
+    bnz     command_other
+    tstfsz  contacted               ; line noise alone never erases the fix block
+    bra     program_mode
+command_other:
+    rcall   rx_resume
+    bra     command_wait
 
 answer_search:
     setf    contacted
-    rcall   send_identity
+    movlw   high(identity)
+    movwf   TBLPTRH
+    movlw   low(identity)
+    movwf   TBLPTRL
+    movlw   identity_end - identity
+    movwf   count
+identity_byte:
+    tblrd*+
+    movf    TABLAT, w
+    rcall   tx
+    decfsz  count, f
+    bra     identity_byte
     bra     command
 
 ; Programming mode. The fix block is erased first: until the update has
 ; written a new one, a reset brings the device back to this loader.
 program_mode:
+    clrf    next_l
+    clrf    next_h
     movlw   high(FIX_BLOCK)
     movwf   TBLPTRH
     movlw   low(FIX_BLOCK)
@@ -117,41 +153,30 @@ send_answer:
     rcall   tx
 frame_start:
     rcall   rx_long
-    bnc     frame_start
-    rcall   is_search
-    bz      answer_search
-    xorlw   SEARCH_C
+    bnc     command
     movwf   sum
     movwf   addr_u
     rcall   rx_sum
     movwf   addr_h
     rcall   rx_sum
     movwf   addr_l
-    rcall   rx_sum
-    movwf   len
-    ; bytes past the length left erased
-    lfsr    0, BUFFER
-erased_fill:
-    setf    POSTINC0
-    btfss   FSR0L, 6
-    bra     erased_fill
-    movf    addr_l, w
     addlw   IMAGE_KEY
     movwf   key
-    clrf    FSR0L
-    movf    len, w
-    movwf   count
-    bz      data_done
+    rcall   rx_sum
+    movwf   len
+    movwf   count                   ; 0 reads 256 bytes: refused by a stall
+    ; bytes past the length left erased
+    lfsr    0, BUFFER + ROW_SIZE - 1
+erased_fill:
+    setf    POSTDEC0
+    btfsc   FSR0H, 0                ; ends at BUFFER - 1
+    bra     erased_fill
 data_byte:
     rcall   rx_sum
     xorwf   key, w
-    movwf   INDF0
-    incf    FSR0L, w                ; an overlong frame wraps inside the row
-    andlw   ROW_SIZE - 1
-    movwf   FSR0L
+    movwf   PREINC0
     decfsz  count, f
     bra     data_byte
-data_done:
     rcall   rx_sum                  ; checksum: the frame now sums to 0
     tstfsz  sum
     bra     refuse
@@ -161,38 +186,35 @@ data_done:
     bz      eeprom_write
     tstfsz  addr_u
     bra     refuse
-    ; one row at a row boundary, with 1 to 64 bytes, ending at or below the
-    ; loader: nothing can overwrite BOOT_START and up
+    ; 1 to 64 bytes, ending at or below the loader: nothing can overwrite
+    ; BOOT_START and up
     decf    len, w
     andlw   0x100 - ROW_SIZE
     bnz     refuse
     movf    addr_l, w
-    andlw   ROW_SIZE - 1
-    bnz     refuse
-    movf    addr_l, w
     sublw   low(FIX_BLOCK)
+    movwf   latch
     movlw   high(FIX_BLOCK)
     subfwb  addr_h, w
     bnc     refuse
-    rcall   flash_row
-    bra     accept
-refuse:
-    movlw   NAK
-    bra     send_answer
-
-eeprom_write:
-    movff   addr_h, EEADR
-    movff   addr_l, EEDATA
-    movlw   EE_DATA
-    rcall   flash_command
-eeprom_wait:
-    btfsc   EECON1, WR
-    bra     eeprom_wait
-    bra     accept
-
-; Erases the row at TBLPTR and writes the buffer into it, eight
-; holding registers at a time.
-flash_row:
+    iorwf   latch, w
+    bnz     program_row
+    ; the fix block, once row 0 is written (then rows come only in order)
+    movf    next_l, w
+    iorwf   next_h, w
+    bz      refuse
+    bra     write_row
+program_row:
+    movf    next_l, w               ; only the row expected next
+    xorwf   addr_l, w
+    bnz     refuse
+    movf    next_h, w
+    xorwf   addr_h, w
+    bnz     refuse
+; Erases the row at TBLPTR and writes the buffer into it, eight holding
+; registers at a time. Afterwards the next row is expected; after the fix
+; block that is BOOT_START, which is refused.
+write_row:
     movlw   EE_ERASE
     rcall   flash_command
     tblrd*-
@@ -212,7 +234,31 @@ latch_byte:
     rcall   flash_command
     decfsz  count, f
     bra     next_latches
-    return
+    tblrd*+
+    movff   TBLPTRL, next_l
+    movff   TBLPTRH, next_h
+    bra     accept
+
+; Whatever is left of a bad frame goes first: the answer then finds the
+; line quiet and the resend in step.
+refuse:
+    rcall   rx_short
+    bc      refuse
+nak:
+    movlw   NAK
+    bra     send_answer
+
+eeprom_write:
+    decf    len, w                  ; exactly one data byte
+    bnz     refuse
+    movff   addr_h, EEADR
+    movff   addr_l, EEDATA
+    movlw   EE_DATA
+    rcall   flash_command
+eeprom_wait:
+    btfsc   EECON1, WR
+    bra     eeprom_wait
+    bra     accept
 
 ; EECON1 = W, the unlock sequence, WR. The CPU stalls through a flash erase
 ; or write; a data-EEPROM write goes on after the return.
@@ -227,17 +273,8 @@ flash_command:
     bcf     EECON1, WREN
     return
 
-; Z set when W is a search byte; otherwise W = byte ^ SEARCH_C.
-is_search:
-    xorlw   SEARCH_A
-    bz      is_search_done
-    xorlw   SEARCH_A ^ SEARCH_B
-    bz      is_search_done
-    xorlw   SEARCH_B ^ SEARCH_C
-is_search_done:
-    return
-
-; One frame byte into W and into the checksum. A stall drops the frame.
+; One frame byte into W and into the checksum. A stall is answered 'N': the
+; line has already been quiet for longer than a frame takes.
 rx_sum:
     rcall   rx_short
     bnc     rx_stall
@@ -245,9 +282,10 @@ rx_sum:
     return
 rx_stall:
     pop
-    bra     frame_start
+    bra     nak
 
 ; Waits for a byte: C set and the byte in W, or C clear after the time-out.
+; rx_resume goes on with the time-out the last wait left.
 rx_short:
     movlw   BYTE_WAIT
     bra     rx_wait
@@ -256,6 +294,7 @@ rx_long:
 rx_wait:
     movwf   tmo_hi
     clrf    tmo_lo                  ; a count left over would cut the wait short
+rx_resume:
     btfss   RCSTA, OERR             ; an overrun stops the receiver until CREN toggles
     bra     rx_poll
     bcf     RCSTA, CREN
@@ -282,25 +321,11 @@ tx:
     movwf   TXREG
     return
 
-send_identity:
-    movlw   high(identity)
-    movwf   TBLPTRH
-    movlw   low(identity)
-    movwf   TBLPTRL
-    movlw   identity_end - identity
-    movwf   count
-identity_byte:
-    tblrd*+
-    movf    TABLAT, w
-    rcall   tx
-    decfsz  count, f
-    bra     identity_byte
-    return
-
 ; Extended identity, then the record: text, protected start 0, length 0.
+; An even count of bytes: a padding byte would go out after the last 'K'.
 identity:
     db      'V', BOOT_VERSION, FAMILY_CODE, BOARD_CODE, PREPARATION, ACK
-    db      'R', RECORD_LENGTH, 0, "Orvanel PIC18 loader v9 ", 0, 0, 0, 0, ACK
+    db      'R', RECORD_LENGTH, 0, "Orvanel ", 0, 0, 0, 0, ACK
 identity_end:
     if $ > FLASH_END
         error "the loader does not fit its 384 bytes"
