@@ -128,12 +128,12 @@ boot:
     movlw   (1 << SPEN) | (1 << CREN)
     movwf   RCSTA
     clrf    contacted
-    clrf    TBLPTRU
 
 ; Command mode: search bytes and the entry into programming. Silence ends
 ; the loader only while no updater has searched; other bytes let the
 ; listen window run on instead of restarting it.
 command:
+    clrf    TBLPTRU                 ; the identity's last read leaves 0x10000 on the 26K80
     rcall   rx_long
 command_wait:
     bc      command_byte

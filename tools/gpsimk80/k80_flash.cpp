@@ -1,5 +1,7 @@
 #include "k80_flash.h"
 
+#include "blank_word.h"
+
 #include <gpsim/16bit-processors.h>
 #include <gpsim/16bit-registers.h>
 #include <gpsim/breakpoints.h>
@@ -9,7 +11,7 @@ namespace orvanel::gpsimk80 {
 
 namespace {
 
-constexpr unsigned kErasedWord = 0xFFFF;
+constexpr unsigned kErasedWord = kBlankWord;
 constexpr double kWriteSeconds = 0.002;  // gpsim's stall for a flash erase or write
 
 // The core keeps its holding registers protected in its table-write module.
@@ -86,9 +88,7 @@ void K80Flash::WriteBlock(unsigned address) {
   for (unsigned i = 0; i < kHoldingRegisters; ++i) {
     const unsigned at = block + 2 * i;
     if (at < 2 * cpu16_->program_memory_size()) {
-      // A word gpsim never loaded is blank flash.
-      const unsigned old =
-          cpu16_->pma->hasValid_opcode_at_address(at) ? cpu16_->get_program_memory_at_address(at) : kErasedWord;
+      const unsigned old = ProgramWord(cpu16_, at);
       const unsigned programmed = old & latches[i];
       if (programmed != old) static_cast<Processor*>(cpu16_)->init_program_memory(at, programmed);
     }
