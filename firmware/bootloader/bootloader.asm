@@ -89,8 +89,8 @@ EEPROM_FRAME    equ 0x40            ; address byte 2 of an EEPROM frame
 RECORD_LENGTH   equ 12              ; 8 text bytes, protected start and length
 #define RECORD_TEXT "Orvanel "
     else
-RECORD_LENGTH   equ 10              ; the K80's extra code leaves 6 text bytes
-#define RECORD_TEXT "Orv 80"
+RECORD_LENGTH   equ 8               ; the K80's extra code leaves 4 text bytes
+#define RECORD_TEXT "Orv8"
     endif
 ACK             equ 'K'
 NAK             equ 'N'
@@ -139,6 +139,9 @@ command_wait:
     bc      command_byte
     tstfsz  contacted
     bra     command
+    ifdef K80
+    bcf     BAUDCON1, BRG16         ; the application expects the reset baud generator
+    endif
     bra     FIX_BLOCK
 command_byte:
     xorlw   SEARCH_A
