@@ -2,9 +2,16 @@
 """Checks for the reference bootloader on the simulated CPU.
 
   line PORT TEXT SECONDS [--absent]   the CPU sends TEXT (or, with --absent, does not)
+     [--chatter]                       ... while a host sends a non-search byte every 20 ms
   identity PORT FAMILY                 the bootloader answers a search with its identity
-  refuse PORT FAMILY ADDRESS...        frames addressed at each ADDRESS are answered 'N'
+  refuse PORT FAMILY ADDRESS...        frames addressed at each ADDRESS are answered 'N',
+                                       in that order, as EEPROM frames of a wrong length
+  brown-out BOOT_HEX                   the configuration asks for a brown-out reset at 4.5 V
   memory DUMP IMAGE_HEX BOOT_HEX ...   program memory and EEPROM against the image
+  outcome DUMP IMAGE_HEX BOOT_HEX      after an update: "new image", "bootloader" or "mixed"
+  old-image OUT IMAGE_HEX BOOT_HEX     a chip holding another application than the image
+  power-cycle OUT DUMP BOOT_HEX        a HEX file of dumped memories, to start gpsim afresh
+  frames IMAGE_HEX                     the program rows and EEPROM bytes an update sends
 """
 import argparse
 import os
@@ -19,6 +26,7 @@ ACK = ord("K")
 NAK = ord("N")
 ROW = 64
 EEPROM_BASE = 0xF00000
+EEPROM_FRAME = 0x40
 
 
 class Port:
@@ -62,7 +70,12 @@ def with_checksum(frame):
 def cmd_line(args):
     port = Port(args.port)
     want = args.text.encode()
-    got = port.read_for(args.seconds, lambda g: want in g)
+    got = b""
+    end = time.monotonic() + args.seconds
+    while want not in got and time.monotonic() < end:
+        if args.chatter:
+            port.send([0x00])
+        got += port.read_for(0.02, lambda g: want in g)
     seen = want in got
     if seen == args.absent:
         print("line check failed: %r %s; received %r" % (args.text, "seen" if seen else "not seen", got[-200:]))
@@ -86,13 +99,24 @@ def cmd_refuse(args):
     if ACK not in port.read_for(2.0, lambda g: ACK in g):
         print("refuse check failed: no answer to the programming entry")
         return 1
-    for text in args.address:
-        address = int(text, 0)
-        port.send(with_checksum([address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF, ROW] + [0x12] * ROW))
+    rows = [("row at 0x%X" % a, [a >> 16 & 0xFF, a >> 8 & 0xFF, a & 0xFF, ROW] + [0x12] * ROW)
+            for a in (int(text, 0) for text in args.address)]
+    # One EEPROM byte is 0x40, index, byte, length 1, one ignored data byte.
+    eeprom = [("EEPROM frame of length %d" % n, [EEPROM_FRAME, 0, 0x55, n] + [0] * n) for n in (0, 2)]
+    for what, frame in rows + eeprom:
+        port.send(with_checksum(frame))
         answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
         if answer[-1:] != b"N":
-            print("refuse check failed: frame at 0x%X answered %r" % (address, answer))
+            print("refuse check failed: %s answered %r" % (what, answer))
             return 1
+    return 0
+
+
+def cmd_brown_out(args):
+    config2l = read_hex(args.boot).get(0x300002, 0xFF)
+    if config2l & 0x0E != 0x02:  # BOREN set, BORV 00
+        print("brown-out check failed: CONFIG2L is 0x%02X" % config2l)
+        return 1
     return 0
 
 
@@ -121,8 +145,7 @@ def cmd_memory(args):
     image = read_hex(args.image)
     boot = read_hex(args.boot)
     flash_end = len(program)
-    boot_start = flash_end - 0x180
-    fix_block = boot_start - ROW
+    fix_block, boot_start = boot_area(program)
     failures = []
 
     def expect(address, want, what):
@@ -130,9 +153,7 @@ def cmd_memory(args):
         if have != want:
             failures.append("%s at 0x%04X: 0x%02X, expected 0x%02X" % (what, address, have, want))
 
-    # The updater's jump to the bootloader: GOTO BOOT_START.
-    word = boot_start // 2
-    jump = [word & 0xFF, 0xEF, word >> 8 & 0xFF, 0xF0 | (word >> 16 & 0x0F)]
+    jump = goto(boot_start)  # the updater's jump to the bootloader
     for a in range(boot_start, flash_end):
         if a in boot:
             expect(a, boot[a], "bootloader byte")
@@ -158,6 +179,86 @@ def cmd_memory(args):
     return 0
 
 
+def goto(target):
+    """The PIC18 GOTO to a byte address, as it lies in memory."""
+    word = target // 2
+    return [word & 0xFF, 0xEF, word >> 8 & 0xFF, 0xF0 | (word >> 16 & 0x0F)]
+
+
+def boot_area(program):
+    """(fix block, bootloader start) for a dump of the whole program memory."""
+    boot_start = len(program) - 0x180
+    return boot_start - ROW, boot_start
+
+
+def cmd_outcome(args):
+    """With the fix block erased the chip stays in its bootloader; with it
+    written, the whole image must be there. Anything else is a mixed image."""
+    program = open(args.dump + ".program", "rb").read()
+    fix_block, _ = boot_area(program)
+    # gpsim 0.31 erases a row to 0x00 bytes, silicon to 0xFF: NOPs either way.
+    if set(program[fix_block:fix_block + ROW]) in ({0x00}, {0xFF}):
+        print("bootloader")
+        return 0
+    args.bootloader_only = False
+    if cmd_memory(args) == 0:
+        print("new image")
+        return 0
+    print("mixed")
+    return 1
+
+
+def write_hex(path, memory):
+    """Intel HEX of {address: byte}: runs of up to 16 bytes in aligned lines."""
+    lines, upper, run = [], None, []
+    for address in sorted(memory) + [None]:
+        if run and (address is None or address != run[-1] + 1 or address % 16 == 0):
+            if run[0] >> 16 != upper:
+                upper = run[0] >> 16
+                lines.append(record(0, 4, [upper >> 8, upper & 0xFF]))
+            lines.append(record(run[0] & 0xFFFF, 0, [memory[a] for a in run]))
+            run = []
+        if address is not None:
+            run.append(address)
+    lines.append(":00000001FF")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def record(address, kind, data):
+    raw = [len(data), address >> 8, address & 0xFF, kind] + list(data)
+    return ":" + bytes(raw + [(-sum(raw)) & 0xFF]).hex().upper()
+
+
+def cmd_old_image(args):
+    """Every byte the image covers complemented, so that any row an update
+    leaves unwritten differs; the reset vector leads to the bootloader and the
+    fix block is erased, as after an earlier update."""
+    boot = read_hex(args.boot)
+    memory = {a: b ^ 0xFF for a, b in read_hex(args.image).items() if a < 0x200000 or a >= EEPROM_BASE}
+    memory.update(enumerate(goto(min(a for a in boot if a < 0x200000))))
+    memory.update(boot)
+    write_hex(args.out, memory)
+    return 0
+
+
+def cmd_frames(args):
+    image = read_hex(args.image)
+    program = [a for a in image if a < 0x200000]
+    print((max(program) + ROW) // ROW, sum(1 for a in image if a >= EEPROM_BASE))
+    return 0
+
+
+def cmd_power_cycle(args):
+    program = open(args.dump + ".program", "rb").read()
+    eeprom = open(args.dump + ".eeprom", "rb").read()
+    memory = dict(enumerate(program))  # whole words: gpsim fills a missing half with 0x3F
+    memory.update((EEPROM_BASE + i, b) for i, b in enumerate(eeprom))
+    memory.update((a, b) for a, b in read_hex(args.boot).items() if a >= 0x200000)  # configuration
+    write_hex(args.out, memory)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -166,6 +267,7 @@ def main():
     p.add_argument("text")
     p.add_argument("seconds", type=float)
     p.add_argument("--absent", action="store_true")
+    p.add_argument("--chatter", action="store_true")
     p.set_defaults(run=cmd_line)
     p = sub.add_parser("identity")
     p.add_argument("port")
@@ -176,6 +278,9 @@ def main():
     p.add_argument("family")
     p.add_argument("address", nargs="+")
     p.set_defaults(run=cmd_refuse)
+    p = sub.add_parser("brown-out")
+    p.add_argument("boot")
+    p.set_defaults(run=cmd_brown_out)
     p = sub.add_parser("memory")
     p.add_argument("dump")
     p.add_argument("image")
@@ -184,6 +289,25 @@ def main():
     p.add_argument("--bootloader-only", action="store_true",
                    help="only the bootloader's own area (after a programming entry the fix block is erased)")
     p.set_defaults(run=cmd_memory)
+    p = sub.add_parser("outcome")
+    p.add_argument("dump")
+    p.add_argument("image")
+    p.add_argument("boot")
+    p.add_argument("--entry", type=int, default=4)
+    p.set_defaults(run=cmd_outcome)
+    p = sub.add_parser("old-image")
+    p.add_argument("out")
+    p.add_argument("image")
+    p.add_argument("boot")
+    p.set_defaults(run=cmd_old_image)
+    p = sub.add_parser("frames")
+    p.add_argument("image")
+    p.set_defaults(run=cmd_frames)
+    p = sub.add_parser("power-cycle")
+    p.add_argument("out")
+    p.add_argument("dump")
+    p.add_argument("boot")
+    p.set_defaults(run=cmd_power_cycle)
     args = parser.parse_args()
     return args.run(args)
 
