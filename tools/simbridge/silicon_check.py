@@ -168,6 +168,19 @@ def cmd_memory(args):
     entry = [image.get(i, 0xFF) for i in range(args.entry)] if image else []
     for i, b in enumerate(entry):
         expect(fix_block + ROW - args.entry + i, b, "entry code")
+    if args.blank_rest and image:
+        # Between and after the image's rows and in the fix block's filler
+        # only erased flash: a last block padded wrongly shows here.
+        written = set(range(len(jump))) | set(app) | set(range(fix_block + ROW - args.entry, fix_block + ROW))
+        for a in range(fix_block + ROW):
+            if a not in written:
+                expect(a, 0xFF, "blank byte")
+    if args.config_from:
+        before = open(args.config_from, "rb").read()
+        after = open(args.dump + ".config", "rb").read()
+        for i, (was, now) in enumerate(zip(before, after)):
+            if was != now:
+                failures.append("configuration byte 0x%06X: 0x%02X, was 0x%02X" % (0x300000 + i, now, was))
     for a, b in image.items():
         if a >= EEPROM_BASE and eeprom[a - EEPROM_BASE] != b:
             failures.append("EEPROM at %d: 0x%02X, expected 0x%02X" % (a - EEPROM_BASE, eeprom[a - EEPROM_BASE], b))
@@ -286,6 +299,8 @@ def main():
     p.add_argument("image")
     p.add_argument("boot")
     p.add_argument("--entry", type=int, default=4)
+    p.add_argument("--blank-rest", action="store_true", help="every other byte below the bootloader erased")
+    p.add_argument("--config-from", help="a .config dump the configuration bytes must still equal")
     p.add_argument("--bootloader-only", action="store_true",
                    help="only the bootloader's own area (after a programming entry the fix block is erased)")
     p.set_defaults(run=cmd_memory)
