@@ -112,6 +112,36 @@ def cmd_refuse(args):
     return 0
 
 
+def cmd_rewrite(args):
+    """Row 0 written with 0x0F bytes, then in a new programming session with
+    0xF0: on flash that only clears bits, a loader that skips the erase
+    leaves 0x00 there (the memory check after it sees that)."""
+    port = Port(args.port)
+    key = int(args.key, 0) & 0xFF  # the scrambling key of a block at address 0
+    for plain in (0x0F, 0xF0):
+        if not search(port, int(args.family, 0)):
+            print("rewrite failed: no identity")
+            return 1
+        port.send([ENTER_PROGRAM])
+        port.read_for(2.0, lambda g: ACK in g)
+        port.send(with_checksum([0, 0, 0, ROW] + [plain ^ key] * ROW))
+        answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
+        if answer[-1:] != b"K":
+            print("rewrite failed: row 0 answered %r" % answer)
+            return 1
+        time.sleep(2.0)  # a quiet line ends programming mode
+    return 0
+
+
+def cmd_row(args):
+    program = open(args.dump + ".program", "rb").read()
+    want = int(args.value, 0)
+    if set(program[:ROW]) != {want}:
+        print("row 0 holds %s, expected 0x%02X throughout" % (program[:ROW].hex(), want))
+        return 1
+    return 0
+
+
 def cmd_brown_out(args):
     config2l = read_hex(args.boot).get(0x300002, 0xFF)
     if config2l & 0x0E != 0x02:  # BOREN set, BORV 00
@@ -291,6 +321,15 @@ def main():
     p.add_argument("family")
     p.add_argument("address", nargs="+")
     p.set_defaults(run=cmd_refuse)
+    p = sub.add_parser("rewrite")
+    p.add_argument("port")
+    p.add_argument("family")
+    p.add_argument("key")
+    p.set_defaults(run=cmd_rewrite)
+    p = sub.add_parser("row")
+    p.add_argument("dump")
+    p.add_argument("value")
+    p.set_defaults(run=cmd_row)
     p = sub.add_parser("brown-out")
     p.add_argument("boot")
     p.set_defaults(run=cmd_brown_out)
