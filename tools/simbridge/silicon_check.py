@@ -133,6 +133,27 @@ def cmd_rewrite(args):
     return 0
 
 
+def cmd_past_fix(args):
+    """Row 0 and the fix block taken (erased bytes), then a frame at the
+    bootloader's first row, the row that follows the fix block: refused."""
+    port = Port(args.port)
+    key = int(args.key, 0)
+    if not search(port, int(args.family, 0)):
+        print("past-fix check failed: no identity")
+        return 1
+    port.send([ENTER_PROGRAM])
+    port.read_for(2.0, lambda g: ACK in g)
+    for address, want in ((0, b"K"), (int(args.fix, 0), b"K"), (int(args.fix, 0) + ROW, b"N")):
+        plain_ff = [0xFF ^ ((address + key) & 0xFF)] * ROW
+        port.send(with_checksum([address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF, ROW] + plain_ff))
+        answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
+        if answer[-1:] != want:
+            print("past-fix check failed: frame at 0x%X answered %r, expected %r" % (address, answer, want))
+            return 1
+    time.sleep(2.0)  # a quiet line ends programming mode
+    return 0
+
+
 def cmd_row(args):
     program = open(args.dump + ".program", "rb").read()
     want = int(args.value, 0)
@@ -326,6 +347,12 @@ def main():
     p.add_argument("family")
     p.add_argument("key")
     p.set_defaults(run=cmd_rewrite)
+    p = sub.add_parser("past-fix")
+    p.add_argument("port")
+    p.add_argument("family")
+    p.add_argument("key")
+    p.add_argument("fix")
+    p.set_defaults(run=cmd_past_fix)
     p = sub.add_parser("row")
     p.add_argument("dump")
     p.add_argument("value")

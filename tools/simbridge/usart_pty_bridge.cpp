@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gpsim/eeprom.h>
+#include <gpsim/exports.h>
 #include <gpsim/gpsim_time.h>
 #include <gpsim/packages.h>
 #include <gpsim/pic-processor.h>
@@ -28,6 +29,9 @@ constexpr const char* kBitCyclesEnv = "ORVANEL_SIM_BIT_CYCLES";
 // of 35 cycles it samples a 33-cycle bit. Bytes into the CPU can be given
 // that bit time, so that back-to-back bytes stay in step.
 constexpr const char* kBitCyclesToCpuEnv = "ORVANEL_SIM_BIT_CYCLES_TO_CPU";
+// A simulated CPU far faster than real time shortens the bootloader's
+// listen window below what a host can hit: gpsim then holds to real time.
+constexpr const char* kRealTimeEnv = "ORVANEL_SIM_REALTIME";
 constexpr std::uint8_t kAck = 'K';
 constexpr unsigned kTxPinBit = 6;
 constexpr unsigned kConfigBase = 0x300000;  // PIC18 configuration bytes
@@ -132,6 +136,7 @@ UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo
   tx_pin_->update_direction(1, true);
   tx_pin_->putState(true);  // an idle line is high
 
+  if (EnvNumber(kRealTimeEnv) != 0) EnableRealTimeMode(true);
   if (const int cycles = EnvNumber(kBitCyclesEnv); cycles > 0) bit_cycles_ = bit_cycles_to_cpu_ = cycles;
   if (const int cycles = EnvNumber(kBitCyclesToCpuEnv); cycles > 0) bit_cycles_to_cpu_ = cycles;
   if (const int rc = pty_.Open(); rc != 0) {
