@@ -1,8 +1,9 @@
 #!/bin/sh
 # Assembles the bootloader for one part and prints its size.
 #   build.sh PART IMAGE_KEY BOARD_CODE PREPARATION OUT.hex
-# PART is 18f258, 18f248, 18f26k80 or 18f25k80; IMAGE_KEY must equal the updater's
-# UPDATER_IMAGE_KEY. Needs gputils (gpasm).
+# PART is 18f258, 18f248, 18f26k80 or 18f25k80; IMAGE_KEY must equal the
+# updater's UPDATER_IMAGE_KEY. Needs gputils (gpasm); its errors (a loader
+# that no longer fits, say) are shown, its warnings not.
 set -eu
 if [ $# -ne 5 ]; then
   echo "usage: $0 18f258|18f248|18f26k80|18f25k80 IMAGE_KEY BOARD_CODE PREPARATION OUT.hex" >&2
@@ -25,7 +26,7 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-gpasm -q -p"$part" -DFLASH_END="$flash_end" -DFAMILY_CODE="$family" -DIMAGE_KEY="$key" \
+gpasm -w 2 -p"$part" -DFLASH_END="$flash_end" -DFAMILY_CODE="$family" -DIMAGE_KEY="$key" \
   -DBOARD_CODE="$board" -DPREPARATION="$prep" -o "$work/bootloader.hex" "$here/bootloader.asm"
 cp "$work/bootloader.hex" "$out"
 # Size: the data bytes of the HEX records below the configuration words.
