@@ -219,14 +219,14 @@ def cmd_memory(args):
     entry = [image.get(i, 0xFF) for i in range(args.entry)] if image else []
     for i, b in enumerate(entry):
         expect(fix_block + ROW - args.entry + i, b, "entry code")
-    if args.blank_rest and image:
+    if getattr(args, "blank_rest", False) and image:  # outcome reuses this without the option
         # Between and after the image's rows and in the fix block's filler
         # only erased flash: a last block padded wrongly shows here.
         written = set(range(len(jump))) | set(app) | set(range(fix_block + ROW - args.entry, fix_block + ROW))
         for a in range(fix_block + ROW):
             if a not in written:
                 expect(a, 0xFF, "blank byte")
-    if args.config_from:
+    if getattr(args, "config_from", None):
         before = open(args.config_from, "rb").read()
         after = open(args.dump + ".config", "rb").read()
         for i, (was, now) in enumerate(zip(before, after)):
