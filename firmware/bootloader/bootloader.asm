@@ -1,7 +1,8 @@
-; Serial bootloader for the PIC18F258 and PIC18F248, the device side of the
-; updater's wire protocol (bootloader version 9).
+; Serial bootloader for the PIC18F258, PIC18F248, PIC18F26K80 and PIC18F25K80,
+; the device side of the updater's wire protocol (bootloader version 9).
 ;
-; Memory (FLASH_END = 0x8000 for the 258, 0x4000 for the 248):
+; Memory (FLASH_END = 0x8000 for the 258 and 25K80, 0x4000 for the 248,
+; 0x10000 for the 26K80; the 26K80's fix block is at 0xFE40):
 ;   0x0000 ... FIX_BLOCK-1   application; its first four bytes are the
 ;                            updater's jump to BOOT_START
 ;   FIX_BLOCK (64 bytes)     fix block: the application's own start code in
@@ -22,12 +23,14 @@
 ; A second of silence ends programming mode: searches are answered again.
 ;
 ; Assembler defines (all numbers), given by the build script:
-;   FLASH_END     0x8000 (258) or 0x4000 (248)
-;   FAMILY_CODE   0x42 'B' (258) or 0x45 'E' (248)
+;   FLASH_END     as above
+;   FAMILY_CODE   0x42 'B' (258), 0x45 'E' (248), 0x48 'H' (26K80), 0x47 'G' (25K80)
 ;   BOARD_CODE, PREPARATION   what the identity reports
 ;   IMAGE_KEY     the scrambling constant of the updater's image data
 ; Clock: 9.216 MHz crystal in HS-PLL mode, 36.864 MHz, so that SPBRG 19 with
-; BRGH=1 gives exactly 115200 baud.
+; BRGH=1 gives exactly 115200 baud. The K80 parts: see their config below.
+; EEPROM frames carry the low address byte only: on the K80's 1 KB EEPROM
+; the loader counts pages itself, as the frames come in address order.
 
     radix   dec
     errorlevel -302, -1301
@@ -38,21 +41,42 @@
     ifdef __18F248
     #include <p18f248.inc>
     endif
+    ifdef __18F26K80
+    #include <p18f26k80.inc>
+    #define K80
+    endif
+    ifdef __18F25K80
+    #include <p18f25k80.inc>
+    #define K80
+    endif
 
 ; Brown-out at 4.5 V, the highest level: at 36.864 MHz the core needs about
 ; 4.2 V, and a loader that writes its own flash must stop before that.
+    ifndef K80
     config  OSC = HSPLL, WDT = OFF, LVP = OFF, PWRT = ON, BOR = ON, BORV = 45
+    else
+; The K80 runs from its 16 MHz internal oscillator, the clock its application
+; also expects from these configuration bytes (the updater never writes
+; them). Brown-out at 3.0 V, the highest level; RC0/RC1 stay digital.
+    config  FOSC = INTIO2, PLLCFG = OFF, XINST = OFF, SOSCSEL = DIG, WDTEN = OFF
+    config  PWRTEN = ON, BOREN = SBORDIS, BORV = 0
+    endif
 
 BOOT_VERSION    equ 9
 BOOT_SIZE       equ 0x180
 FIX_BLOCK       equ FLASH_END - BOOT_SIZE - 64
 BOOT_START      equ FLASH_END - BOOT_SIZE
 ROW_SIZE        equ 64              ; erase row; the updater's block size too
+    ifndef K80
 WRITE_LATCHES   equ 8               ; holding registers per flash write
 BAUD_DIVISOR    equ 19              ; 36.864 MHz / (16 * (19 + 1)) = 115200
-
 ; Receive time-outs in units of 256 polls of 5 cycles (139 us at 9.216 MIPS).
 STARTUP_WAIT    equ 28              ; x 256 units: about one second
+    else
+WRITE_LATCHES   equ 64              ; one write per row
+BAUD_DIVISOR    equ 34              ; BRG16: 16 MHz / (4 * (34 + 1)) = 114286, -0.8 %
+STARTUP_WAIT    equ 12              ; x 256 units of 320 us at 4 MIPS: about one second
+    endif
 BYTE_WAIT       equ 1               ; x 256 units: 36 ms between frame bytes,
                                     ; and the quiet line before an 'N'
 
@@ -61,7 +85,13 @@ SEARCH_B        equ 0xC5
 SEARCH_C        equ 0xC6
 ENTER_PROGRAM   equ 0xCC
 EEPROM_FRAME    equ 0x40            ; address byte 2 of an EEPROM frame
+    ifndef K80
 RECORD_LENGTH   equ 12              ; 8 text bytes, protected start and length
+#define RECORD_TEXT "Orvanel "
+    else
+RECORD_LENGTH   equ 8               ; the K80's extra code leaves 4 text bytes
+#define RECORD_TEXT "Orv8"
+    endif
 ACK             equ 'K'
 NAK             equ 'N'
 
@@ -86,6 +116,11 @@ addr_l          equ TBLPTRL
     org     BOOT_START
 boot:
     clrf    INTCON                  ; an application may jump here with interrupts on
+    ifdef K80
+    movlw   b'01110000'             ; 16 MHz (8 MHz after reset)
+    movwf   OSCCON
+    bsf     BAUDCON1, BRG16
+    endif
     movlw   BAUD_DIVISOR
     movwf   SPBRG
     movlw   (1 << TXEN) | (1 << BRGH)
@@ -93,17 +128,20 @@ boot:
     movlw   (1 << SPEN) | (1 << CREN)
     movwf   RCSTA
     clrf    contacted
-    clrf    TBLPTRU
 
 ; Command mode: search bytes and the entry into programming. Silence ends
 ; the loader only while no updater has searched; other bytes let the
 ; listen window run on instead of restarting it.
 command:
+    clrf    TBLPTRU                 ; the identity's last read leaves 0x10000 on the 26K80
     rcall   rx_long
 command_wait:
     bc      command_byte
     tstfsz  contacted
     bra     command
+    ifdef K80
+    bcf     BAUDCON1, BRG16         ; the application expects the reset baud generator
+    endif
     bra     FIX_BLOCK
 command_byte:
     xorlw   SEARCH_A
@@ -141,6 +179,9 @@ identity_byte:
 program_mode:
     clrf    next_l
     clrf    next_h
+    ifdef EEADRH
+    clrf    EEADRH                  ; EEPROM frames carry the low address byte only
+    endif
     movlw   high(FIX_BLOCK)
     movwf   TBLPTRH
     movlw   low(FIX_BLOCK)
@@ -219,8 +260,10 @@ write_row:
     rcall   flash_command
     tblrd*-
     lfsr    0, BUFFER
+    if WRITE_LATCHES < ROW_SIZE
     movlw   ROW_SIZE / WRITE_LATCHES
     movwf   count
+    endif
 next_latches:
     movlw   WRITE_LATCHES
     movwf   latch
@@ -232,8 +275,10 @@ latch_byte:
     bra     latch_byte
     movlw   EE_PROGRAM
     rcall   flash_command
+    if WRITE_LATCHES < ROW_SIZE
     decfsz  count, f
     bra     next_latches
+    endif
     tblrd*+
     movff   TBLPTRL, next_l
     movff   TBLPTRH, next_h
@@ -258,6 +303,10 @@ eeprom_write:
 eeprom_wait:
     btfsc   EECON1, WR
     bra     eeprom_wait
+    ifdef EEADRH
+    infsnz  EEADR, w                ; frames come in order: past 0xFF the next page
+    incf    EEADRH, f
+    endif
     bra     accept
 
 ; EECON1 = W, the unlock sequence, WR. The CPU stalls through a flash erase
@@ -269,7 +318,9 @@ flash_command:
     movlw   0xAA
     movwf   EECON2
     bsf     EECON1, WR
+    ifndef K80                      ; the K80 goes on straight after its stall
     nop
+    endif
     bcf     EECON1, WREN
     return
 
@@ -325,7 +376,7 @@ tx:
 ; An even count of bytes: a padding byte would go out after the last 'K'.
 identity:
     db      'V', BOOT_VERSION, FAMILY_CODE, BOARD_CODE, PREPARATION, ACK
-    db      'R', RECORD_LENGTH, 0, "Orvanel ", 0, 0, 0, 0, ACK
+    db      'R', RECORD_LENGTH, 0, RECORD_TEXT, 0, 0, 0, 0, ACK
 identity_end:
     if $ > FLASH_END
         error "the loader does not fit its 384 bytes"

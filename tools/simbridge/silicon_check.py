@@ -112,6 +112,57 @@ def cmd_refuse(args):
     return 0
 
 
+def cmd_rewrite(args):
+    """Row 0 written with 0x0F bytes, then in a new programming session with
+    0xF0: on flash that only clears bits, a loader that skips the erase
+    leaves 0x00 there (the memory check after it sees that)."""
+    port = Port(args.port)
+    key = int(args.key, 0) & 0xFF  # the scrambling key of a block at address 0
+    for plain in (0x0F, 0xF0):
+        if not search(port, int(args.family, 0)):
+            print("rewrite failed: no identity")
+            return 1
+        port.send([ENTER_PROGRAM])
+        port.read_for(2.0, lambda g: ACK in g)
+        port.send(with_checksum([0, 0, 0, ROW] + [plain ^ key] * ROW))
+        answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
+        if answer[-1:] != b"K":
+            print("rewrite failed: row 0 answered %r" % answer)
+            return 1
+        time.sleep(2.0)  # a quiet line ends programming mode
+    return 0
+
+
+def cmd_past_fix(args):
+    """Row 0 and the fix block taken (erased bytes), then a frame at the
+    bootloader's first row, the row that follows the fix block: refused."""
+    port = Port(args.port)
+    key = int(args.key, 0)
+    if not search(port, int(args.family, 0)):
+        print("past-fix check failed: no identity")
+        return 1
+    port.send([ENTER_PROGRAM])
+    port.read_for(2.0, lambda g: ACK in g)
+    for address, want in ((0, b"K"), (int(args.fix, 0), b"K"), (int(args.fix, 0) + ROW, b"N")):
+        plain_ff = [0xFF ^ ((address + key) & 0xFF)] * ROW
+        port.send(with_checksum([address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF, ROW] + plain_ff))
+        answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
+        if answer[-1:] != want:
+            print("past-fix check failed: frame at 0x%X answered %r, expected %r" % (address, answer, want))
+            return 1
+    time.sleep(2.0)  # a quiet line ends programming mode
+    return 0
+
+
+def cmd_row(args):
+    program = open(args.dump + ".program", "rb").read()
+    want = int(args.value, 0)
+    if set(program[:ROW]) != {want}:
+        print("row 0 holds %s, expected 0x%02X throughout" % (program[:ROW].hex(), want))
+        return 1
+    return 0
+
+
 def cmd_brown_out(args):
     config2l = read_hex(args.boot).get(0x300002, 0xFF)
     if config2l & 0x0E != 0x02:  # BOREN set, BORV 00
@@ -168,6 +219,19 @@ def cmd_memory(args):
     entry = [image.get(i, 0xFF) for i in range(args.entry)] if image else []
     for i, b in enumerate(entry):
         expect(fix_block + ROW - args.entry + i, b, "entry code")
+    if getattr(args, "blank_rest", False) and image:  # outcome reuses this without the option
+        # Between and after the image's rows and in the fix block's filler
+        # only erased flash: a last block padded wrongly shows here.
+        written = set(range(len(jump))) | set(app) | set(range(fix_block + ROW - args.entry, fix_block + ROW))
+        for a in range(fix_block + ROW):
+            if a not in written:
+                expect(a, 0xFF, "blank byte")
+    if getattr(args, "config_from", None):
+        before = open(args.config_from, "rb").read()
+        after = open(args.dump + ".config", "rb").read()
+        for i, (was, now) in enumerate(zip(before, after)):
+            if was != now:
+                failures.append("configuration byte 0x%06X: 0x%02X, was 0x%02X" % (0x300000 + i, now, was))
     for a, b in image.items():
         if a >= EEPROM_BASE and eeprom[a - EEPROM_BASE] != b:
             failures.append("EEPROM at %d: 0x%02X, expected 0x%02X" % (a - EEPROM_BASE, eeprom[a - EEPROM_BASE], b))
@@ -278,6 +342,21 @@ def main():
     p.add_argument("family")
     p.add_argument("address", nargs="+")
     p.set_defaults(run=cmd_refuse)
+    p = sub.add_parser("rewrite")
+    p.add_argument("port")
+    p.add_argument("family")
+    p.add_argument("key")
+    p.set_defaults(run=cmd_rewrite)
+    p = sub.add_parser("past-fix")
+    p.add_argument("port")
+    p.add_argument("family")
+    p.add_argument("key")
+    p.add_argument("fix")
+    p.set_defaults(run=cmd_past_fix)
+    p = sub.add_parser("row")
+    p.add_argument("dump")
+    p.add_argument("value")
+    p.set_defaults(run=cmd_row)
     p = sub.add_parser("brown-out")
     p.add_argument("boot")
     p.set_defaults(run=cmd_brown_out)
@@ -286,6 +365,8 @@ def main():
     p.add_argument("image")
     p.add_argument("boot")
     p.add_argument("--entry", type=int, default=4)
+    p.add_argument("--blank-rest", action="store_true", help="every other byte below the bootloader erased")
+    p.add_argument("--config-from", help="a .config dump the configuration bytes must still equal")
     p.add_argument("--bootloader-only", action="store_true",
                    help="only the bootloader's own area (after a programming entry the fix block is erased)")
     p.set_defaults(run=cmd_memory)

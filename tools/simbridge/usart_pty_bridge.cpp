@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <gpsim/eeprom.h>
+#include <gpsim/exports.h>
 #include <gpsim/gpsim_time.h>
 #include <gpsim/packages.h>
 #include <gpsim/pic-processor.h>
 #include <gpsim/registers.h>
 
+#include "blank_word.h"
 #include "line_timing.h"
 #include "serial/port_names.h"
 
@@ -22,8 +24,18 @@ namespace {
 
 constexpr const char* kControlEnv = "ORVANEL_SIM_CONTROL";
 constexpr const char* kComEnv = "ORVANEL_SIM_COM";
+constexpr const char* kBitCyclesEnv = "ORVANEL_SIM_BIT_CYCLES";
+// gpsim's receiver rounds its sample times down to whole cycles: with a bit
+// of 35 cycles it samples a 33-cycle bit. Bytes into the CPU can be given
+// that bit time, so that back-to-back bytes stay in step.
+constexpr const char* kBitCyclesToCpuEnv = "ORVANEL_SIM_BIT_CYCLES_TO_CPU";
+// A simulated CPU far faster than real time shortens the bootloader's
+// listen window below what a host can hit: gpsim then holds to real time.
+constexpr const char* kRealTimeEnv = "ORVANEL_SIM_REALTIME";
 constexpr std::uint8_t kAck = 'K';
-constexpr unsigned kTxPinBit = 6;  // RC6/TX on the PIC18F2x8
+constexpr unsigned kTxPinBit = 6;
+constexpr unsigned kConfigBase = 0x300000;  // PIC18 configuration bytes
+constexpr unsigned kConfigBytes = 14;  // RC6/TX on the PIC18F2x8
 
 // gpsim 0.31 drives the USART's TX pin only while its TRIS bit is clear; the
 // data sheet of the PIC18F2x8 wants TRISC<7:6> set, and so the bootloader
@@ -66,14 +78,14 @@ void Receiver::OnLine(bool high) {
   busy_ = true;
   bit_ = 0;
   byte_ = 0;
-  next_ = BreakAt(get_cycles().get() + kCyclesPerBit + kCyclesPerBit / 2, this);  // middle of data bit 0
+  next_ = BreakAt(get_cycles().get() + bridge_->BitCycles() * 3 / 2, this);  // middle of data bit 0
 }
 
 void Receiver::callback() {
   if (bit_ < kDataBits) {
     if (bridge_->LineHigh()) byte_ |= static_cast<std::uint8_t>(1u << bit_);
     ++bit_;
-    next_ = BreakAt(next_ + kCyclesPerBit, this);
+    next_ = BreakAt(next_ + bridge_->BitCycles(), this);
     return;
   }
   // Middle of the stop bit: a low line here is a framing error, dropped.
@@ -81,14 +93,14 @@ void Receiver::callback() {
   if (bridge_->LineHigh()) bridge_->SendToHost(byte_);
 }
 
-void Transmitter::Start() { next_ = BreakAt(get_cycles().get() + kIdlePollCycles, this); }
+void Transmitter::Start() { next_ = BreakAt(get_cycles().get() + kBitsPerIdlePoll * bridge_->BitCyclesToCpu(), this); }
 
 void Transmitter::callback() {
   if (bit_ >= 0 && bit_ < kDataBits + kStopBits) {
     ++bit_;
     const bool high = bit_ > kDataBits || ((byte_ >> (bit_ - 1)) & 1u);
     bridge_->DriveLine(high);
-    next_ = BreakAt(next_ + kCyclesPerBit, this);
+    next_ = BreakAt(next_ + bridge_->BitCyclesToCpu(), this);
     return;
   }
   bit_ = -1;
@@ -103,14 +115,14 @@ void Transmitter::callback() {
   }
   if (queue_.empty()) bridge_->TakeFromHost(queue_);
   if (queue_.empty()) {
-    next_ = BreakAt(get_cycles().get() + kIdlePollCycles, this);
+    next_ = BreakAt(get_cycles().get() + kBitsPerIdlePoll * bridge_->BitCyclesToCpu(), this);
     return;
   }
   byte_ = queue_.front();
   queue_.pop_front();
   bit_ = 0;
   bridge_->DriveLine(false);  // start bit
-  next_ = BreakAt(get_cycles().get() + kCyclesPerBit, this);
+  next_ = BreakAt(get_cycles().get() + bridge_->BitCyclesToCpu(), this);
 }
 
 UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo-terminal bridge") {
@@ -124,6 +136,9 @@ UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo
   tx_pin_->update_direction(1, true);
   tx_pin_->putState(true);  // an idle line is high
 
+  if (EnvNumber(kRealTimeEnv) != 0) EnableRealTimeMode(true);
+  if (const int cycles = EnvNumber(kBitCyclesEnv); cycles > 0) bit_cycles_ = bit_cycles_to_cpu_ = cycles;
+  if (const int cycles = EnvNumber(kBitCyclesToCpuEnv); cycles > 0) bit_cycles_to_cpu_ = cycles;
   if (const int rc = pty_.Open(); rc != 0) {
     Say(std::string("no pseudo-terminal: ") + std::strerror(-rc));
     return;
@@ -200,6 +215,12 @@ bool UsartPtyBridge::RunCommand(const std::string& line) {
   } else if (line.rfind("flip ", 0) == 0) {
     flip_at_ = host_bytes_ + std::strtoull(line.c_str() + 5, nullptr, 10);
     Say("will flip line byte " + std::to_string(flip_at_));
+  } else if (line.rfind("bit ", 0) == 0) {
+    char* rest = nullptr;
+    bit_cycles_ = std::strtoull(line.c_str() + 4, &rest, 10);
+    const std::uint64_t to_cpu = std::strtoull(rest, nullptr, 10);
+    bit_cycles_to_cpu_ = to_cpu ? to_cpu : bit_cycles_;
+    Say("bit time " + std::to_string(bit_cycles_) + "/" + std::to_string(bit_cycles_to_cpu_) + " cycles");
   } else if (line.rfind("acks ", 0) == 0) {
     acks_wanted_ = std::strtoul(line.c_str() + 5, nullptr, 10);
   } else {
@@ -208,22 +229,28 @@ bool UsartPtyBridge::RunCommand(const std::string& line) {
   return false;
 }
 
-// <path>.program: program memory from address 0, as the CPU reads it;
-// <path>.eeprom: the data EEPROM.
+// <path>.program: program memory from address 0, as the CPU reads it, a
+// word never programmed as blank flash; <path>.eeprom: the data EEPROM;
+// <path>.config: the configuration bytes (0xFF where the part has none).
 int UsartPtyBridge::DumpMemories(const std::string& path) const {
   auto* pic = dynamic_cast<pic_processor*>(get_active_cpu());
   if (!pic) return -1;
   std::ofstream program(path + ".program", std::ios::binary);
   const unsigned words = pic->program_memory_size();
   for (unsigned w = 0; w < words; ++w) {
-    const unsigned word = pic->get_program_memory_at_address(2 * w);
+    const unsigned word = gpsimk80::ProgramWord(pic, 2 * w);
     program.put(static_cast<char>(word & 0xFF)).put(static_cast<char>((word >> 8) & 0xFF));
   }
   std::ofstream eeprom(path + ".eeprom", std::ios::binary);
   if (EEPROM* ee = pic->get_eeprom()) {
     for (unsigned i = 0; i < ee->get_rom_size(); ++i) eeprom.put(static_cast<char>(ee->get_rom()[i]->get_value()));
   }
-  return program && eeprom ? 0 : -1;
+  std::ofstream config(path + ".config", std::ios::binary);
+  for (unsigned i = 0; i < kConfigBytes; ++i) {
+    const unsigned value = pic->get_config_word(kConfigBase + i);
+    config.put(static_cast<char>(value > 0xFF ? 0xFF : value));
+  }
+  return program && eeprom && config ? 0 : -1;
 }
 
 }  // namespace orvanel::simbridge

@@ -3,7 +3,8 @@
 // talks to the simulated CPU as to a device on a serial line. A control FIFO
 // lets a test reset the CPU, dump its memories, corrupt one line byte and
 // learn when the CPU has accepted a number of frames:
-//   reset | dump <path> | flip <n-th byte from now> | acks <count>
+//   reset | dump <path> | flip <n-th byte from now> | acks <count> |
+//   bit <cycles per bit> [<cycles per bit into the CPU>]
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <gpsim/trigger.h>
 
 #include "control_channel.h"
+#include "line_timing.h"
 #include "port_publisher.h"
 #include "pseudo_terminal.h"
 
@@ -79,6 +81,8 @@ class UsartPtyBridge : public Module {
   // True when a command reset the CPU.
   bool PollControl();
   void RestartReceiver();
+  std::uint64_t BitCycles() const { return bit_cycles_; }
+  std::uint64_t BitCyclesToCpu() const { return bit_cycles_to_cpu_; }
 
  private:
   bool RunCommand(const std::string& line);
@@ -91,6 +95,8 @@ class UsartPtyBridge : public Module {
   devsim::PseudoTerminal pty_;
   devsim::PortPublisher publisher_;
   ControlChannel control_;
+  std::uint64_t bit_cycles_ = kDefaultCyclesPerBit;         // the CPU's transmissions
+  std::uint64_t bit_cycles_to_cpu_ = kDefaultCyclesPerBit;  // bytes into the CPU
   std::uint64_t host_bytes_ = 0;
   std::uint64_t flip_at_ = 0;  // 0: none
   unsigned long acks_wanted_ = 0;
