@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Updates against the simulated device while libfiu fails operating-system
-calls of the updater at random, with fixed seeds. Called by scripts/chaos-tests.
+calls of the updater at random, or a stop signal (SIGTERM, SIGHUP) reaches it
+at a moment drawn from the seed. Called by scripts/chaos-tests.
 
 Every run must end within its bound; a success (exit 0, or code 0 in the
 service record) only with the device's memory equal to the image; any other
@@ -10,6 +11,7 @@ does not parse. Prints the seeds of the runs that break a rule, and a table.
 import argparse
 import json
 import os
+import random
 import re
 import signal
 import struct
@@ -42,6 +44,11 @@ SCENARIOS = {
              "posix/io/sync/fsync"] + TTY_POINTS, [0.0002, 0.002, 0.01]),
 }
 
+# name -> the signal sent to the updater at a moment drawn from the seed: a
+# service stop or `timeout`, a closed terminal or dropped ssh session.
+SIGNALS = {"sigterm": signal.SIGTERM, "sighup": signal.SIGHUP}
+SIGNAL_MOMENTS = (0.3, 3.0)  # seconds after the start: from the search to the last blocks
+
 EXIT_KINDS = {0: "success", 1: "unexpected", 2: "port", 3: "no device", 4: "user abort",
               5: "refused", 6: "transfer", 64: "usage"}
 SANITIZER = re.compile(rb"(ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer)")
@@ -62,6 +69,8 @@ def fiu_seed(seed):
 
 
 def fiu_commands(scenario, probability):
+    if scenario in SIGNALS:
+        return []
     points, _ = SCENARIOS[scenario]
     commands = []
     for point in points:
@@ -178,6 +187,11 @@ def one_run(args, run, folder, log_path):
     proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=cli_env,
                             start_new_session=True)
     try:
+        if run.scenario in SIGNALS:
+            try:
+                proc.wait(run.moment)
+            except subprocess.TimeoutExpired:
+                proc.send_signal(SIGNALS[run.scenario])
         stdout, stderr = proc.communicate(timeout=args.bound)
         rc = proc.returncode
     except subprocess.TimeoutExpired:
@@ -202,6 +216,8 @@ def one_run(args, run, folder, log_path):
         run.problems.append("sanitizer report: " + SANITIZER.search(stderr).group(0).decode())
     if rc == 1:
         run.problems.append("exit 1: an end no rule knows")
+    if run.scenario in SIGNALS and rc not in (0, 4):
+        run.problems.append(f"a stop signal ended the run with {rc}, not 0 (done before it) or 4")
 
     equal = [b"devsim: memory equals image" in t for t in texts]
     records = check_log(log_path, run) if os.path.exists(log_path) else []
@@ -242,7 +258,7 @@ def main():
     parser.add_argument("--ports", default="1,4")
     args = parser.parse_args()
 
-    names = [n for n in args.only.split(",") if n] or list(SCENARIOS)
+    names = [n for n in args.only.split(",") if n] or list(SCENARIOS) + list(SIGNALS)
     port_counts = [int(n) for n in args.ports.split(",")]
     runs = []
     with tempfile.TemporaryDirectory(prefix="orvanel-chaos.") as root:
@@ -251,13 +267,15 @@ def main():
                 log_path = os.path.join(root, f"{name}-{ports}.log")
                 for k in range(args.seeds):
                     seed = args.first_seed + k
-                    rates = SCENARIOS[name][1]
+                    rates = SCENARIOS[name][1] if name in SCENARIOS else [0.0]
                     run = Run(name, ports, seed, rates[seed % len(rates)])
+                    run.moment = random.Random(f"{name}-{ports}-{seed}").uniform(*SIGNAL_MOMENTS)
                     folder = tempfile.mkdtemp(dir=root)
                     one_run(args, run, folder, log_path)
                     runs.append(run)
                     mark = "FAIL" if run.problems else "ok"
-                    print(f"chaos: {mark} {name} ports={ports} seed={seed} p={run.probability} "
+                    what = f"at={run.moment:.2f}s" if name in SIGNALS else f"p={run.probability}"
+                    print(f"chaos: {mark} {name} ports={ports} seed={seed} {what} "
                           f"-> {run.kind} in {run.seconds:.1f} s, faults {sum(run.faults.values())}",
                           flush=True)
                     for problem in run.problems:

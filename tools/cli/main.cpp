@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
   env.errIsTerminal = StandardErrorIsTerminal();
   env.abortFlag = SetInterruptTarget;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return RunCli(arguments, env);
+  const int code = RunCli(arguments, env);
+  RunFinished();
+  return code;
 }
