@@ -211,7 +211,9 @@ TEST_F(CliDeviceTest, CtrlCBeforeProgrammingLeavesTheDeviceUntouched) {
     devsim::DeviceConfig config = OneController(recordless);
     if (m.entryLateMs > 0) config.failures.push_back(devsim::Failure::LateEntry(m.entryLateMs));
     StartDevice(config);
-    const Spawned child = SpawnCliOnTerminal({"--port", Device().SlavePath()});
+    testing::TempDir dir;
+    const std::string log = dir.path() + "/runs.jsonl";
+    const Spawned child = SpawnCliOnTerminal({"--port", Device().SlavePath(), "--log", log});
     ASSERT_GT(child.pid, 0);
 
     const auto deadline = Clock::now() + std::chrono::seconds(8);
@@ -228,6 +230,12 @@ TEST_F(CliDeviceTest, CtrlCBeforeProgrammingLeavesTheDeviceUntouched) {
     EXPECT_EQ(WEXITSTATUS(status), kExitUserAbort) << text;
     EXPECT_NE(text.find(" User Abort !! "), std::string::npos) << text;
     EXPECT_EQ(FramesSeen(Device()), 0) << text;
+    // What the updater itself sent: the search and entry bytes, no block (the
+    // device may not even have read a block sent while it was answering).
+    const std::string record = testing::FileText(log);
+    const std::size_t at = record.find("\"bytes\":");
+    ASSERT_NE(at, std::string::npos) << record;
+    EXPECT_LT(std::stoul(record.substr(at + 8)), 64u) << record;
     if (!m.entrySent) {
       EXPECT_EQ(EntryBytesSeen(Device()), 0) << text;
     }
