@@ -45,6 +45,12 @@ Flow::Flow(FlowSetup setup)
                [this] { PumpEvents(); }, build::kAccessToken),
       discovery(PortSourceOrPlatform(std::move(setup.portSource))) {
   if (setup.portPaths) ports.SetPathResolver(std::move(setup.portPaths));
+  if (!setup.frontEnd.empty()) {
+    const int variantIndex = VariantIndex(variant_);
+    recorder = std::make_unique<ServiceRecorder>(
+        setup.frontEnd, ChooseRecordTargets(arguments_, ReadSetting(*settings_, "log", variantIndex),
+                                            ReadSetting(*settings_, "syslog", variantIndex)));
+  }
   ports.SetErrorBox([this](const std::string& text, const std::string& caption, unsigned) {
     host_.MessageBox(text, caption, BoxStyle::Plain);
     return 1;  // IDOK

@@ -35,6 +35,7 @@
 
 #include "front/flow_presenter.h"
 #include "front/form_views.h"
+#include "front/service_record.h"
 #include "images/boot_parameters.h"
 #include "images/generated_image_set.h"
 #include "images/image_table.h"
@@ -79,6 +80,9 @@ struct FlowSetup {
   // Set: this front window whatever the identity selects (the console's
   // --variant); unset: the identity's.
   std::optional<WindowVariant> variant;
+  // The windows' service record names them by it ("qt", "win32"); empty:
+  // no record (the console writes its own).
+  std::string frontEnd;
 };
 
 class Flow {
@@ -152,6 +156,7 @@ class Flow {
   Protocol protocol;
   PortDiscovery discovery;
   std::unique_ptr<UdpNotifier> notifier;
+  std::unique_ptr<ServiceRecorder> recorder;  // null: the windows keep no record
 
  private:
   std::unique_ptr<MainWindowFlow> main_;

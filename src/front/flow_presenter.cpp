@@ -5,6 +5,7 @@
 #include "front/loader_window_flow.h"
 #include "front/main_window_flow.h"
 #include "front/upgrade_window_flow.h"
+#include "record/exit_codes.h"
 
 namespace orvanel {
 
@@ -16,6 +17,21 @@ void ShowLabel(LabelView& label, const std::string& text, Colour background, Col
   label.SetBackColour(background);
   label.SetTextColour(colour);
 }
+
+// Passes panel texts on and keeps a success text among them.
+class SuccessTap : public StatusBar {
+ public:
+  SuccessTap(StatusBar& bar, std::string& endText) : bar_(bar), endText_(endText) {}
+  void SetPanelText(int panel, const std::string& text) override {
+    if (IsSuccessText(text)) endText_ = text;
+    bar_.SetPanelText(panel, text);
+  }
+  void Repaint() override { bar_.Repaint(); }
+
+ private:
+  StatusBar& bar_;
+  std::string& endText_;
+};
 
 }  // namespace
 
@@ -29,6 +45,7 @@ bool FlowPresenter::Shown(WindowVariant kind) const {
 }
 
 void FlowPresenter::ShowOutcome(const std::string& text, Colour colour, OutcomeCode code) {
+  endText_ = text;
   if (flow_.notifier) flow_.notifier->NotifyOutcome(code);
   if (Shown(WindowVariant::Loader)) {
     const LoaderWindowViews& v = flow_.Form6->Views();
@@ -56,6 +73,7 @@ void FlowPresenter::ShowOutcome(const std::string& text, Colour colour, OutcomeC
 }
 
 void FlowPresenter::ShowStatus(const std::string& text, Colour colour) {
+  if (IsSuccessText(text)) endText_ = text;
   if (Shown(WindowVariant::Loader)) {
     LabelView& label = *flow_.Form6->Views().Label1;
     const Colour shown = colour == clBtnFace ? clBlack : colour;
@@ -155,7 +173,14 @@ void FlowPresenter::ShowIdleControls() {
   v.Button1->SetFocus();
 }
 
+// The Upgrade window puts its success text straight into a panel.
+void FlowPresenter::ShowSuccess(StatusBar& status) {
+  SuccessTap tap(status, endText_);
+  WindowPresenter::ShowSuccess(tap);
+}
+
 void FlowPresenter::HideOutcomeBar() {
+  endText_.clear();  // every search starts here
   if (MainIsFront()) flow_.Form1->Views().Label2->SetVisible(false);
 }
 

@@ -22,12 +22,18 @@ class FlowPresenter : public WindowPresenter {
   void HideOutcomeBar() override;
   StatusBar* MainStatusBar() override;
   StatusBar* UpgradeStatusBar() override;
+  void ShowSuccess(StatusBar& status) override;
+
+  // The last final text since the last search started: an outcome or a
+  // success text (the service record's outcome).
+  const std::string& EndText() const { return endText_; }
 
  private:
   bool MainIsFront() const;
   bool Shown(WindowVariant kind) const;  // `kind` is the front window
 
   Flow& flow_;
+  std::string endText_;
 };
 
 }  // namespace orvanel

@@ -52,6 +52,7 @@ void LoaderWindowFlow::clearLabel() {
 void LoaderWindowFlow::Button1Click() {
   if (running_ || flow_.ShuttingDown()) return;
   RunningScope scope(running_);
+  const RecordedRun record(flow_, *v_.StatusBar1, lastSearch_);
   clearLabel();
   Protocol& protocol = flow_.protocol;
   lastSearch_ = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);

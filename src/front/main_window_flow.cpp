@@ -43,6 +43,7 @@ void MainWindowFlow::ChoosePictures() {
 void MainWindowFlow::Button1Click() {
   if (running_ || flow_.ShuttingDown()) return;
   RunningScope scope(running_);
+  const RecordedRun record(flow_, *v_.StatusBar1, lastSearch_);
   Protocol& protocol = flow_.protocol;
   lastSearch_ = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);
   if (lastSearch_ != 0) return;

@@ -46,6 +46,7 @@ void UpgradeWindowFlow::Button1Click() {
   overall.SetMax(overallMax);
   for (;;) {
     std::int8_t remaining = 0;
+    const RecordedRun record(flow_, *v_.StatusBar1, lastSearch_);  // one a controller
     lastSearch_ = protocol.SearchDevice(*v_.ProgressBar1, *v_.StatusBar1);
     if (lastSearch_ == 0 && !flow_.ShuttingDown()) {
       remaining = protocol.PrgMode(*v_.ProgressBar1, *v_.StatusBar1);

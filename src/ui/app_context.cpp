@@ -20,6 +20,7 @@ namespace {
 
 FlowSetup WithHost(FlowSetup setup, QtHost& host) {
   setup.host = &host;
+  setup.frontEnd = "qt";  // the service record's name for these windows
   return setup;
 }
 

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <thread>
 
+#include "record/exit_codes.h"
 #include "support/cli_device_rig.h"
 #include "support/env_override.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
-#include "exit_codes.h"
 
 namespace orvanel::cli {
 namespace {

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "support/cli_device_rig.h"
-#include "exit_codes.h"
 #include "protocol/board_names.h"
+#include "record/exit_codes.h"
+#include "support/cli_device_rig.h"
 
 namespace orvanel::cli {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "exit_codes.h"
+#include "record/exit_codes.h"
 
 namespace orvanel::cli {
 namespace {

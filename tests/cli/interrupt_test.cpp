@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "exit_codes.h"
 #include "exit_hold.h"
+#include "record/exit_codes.h"
 #include "support/cli_device_rig.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"

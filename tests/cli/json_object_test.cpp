@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "json_object.h"
+#include "record/json_object.h"
 
 namespace orvanel::cli {
 namespace {

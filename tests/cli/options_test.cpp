@@ -2,7 +2,7 @@
 
 #include "cli_app.h"
 #include "cli_options.h"
-#include "exit_codes.h"
+#include "record/exit_codes.h"
 
 namespace orvanel::cli {
 namespace {

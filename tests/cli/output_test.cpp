@@ -7,10 +7,10 @@
 
 #include "cli_app.h"
 #include "console_presenter.h"
-#include "exit_codes.h"
-#include "json_object.h"
 #include "json_sink.h"
 #include "progress_line.h"
+#include "record/exit_codes.h"
+#include "record/json_object.h"
 #include "support/fake_ports.h"
 #include "text_sink.h"
 

@@ -1,11 +1,11 @@
 // Where the port comes from and what a port that cannot be used says.
 #include <filesystem>
 
+#include "record/exit_codes.h"
 #include "support/cli_device_rig.h"
 #include "support/env_override.h"
 #include "support/plain_holder.h"
 #include "support/temp_dir.h"
-#include "exit_codes.h"
 
 namespace orvanel::cli {
 namespace {

@@ -54,6 +54,11 @@ FlowRig::FlowRig(FlowOptions options) {
     WriteSetting(*setup.settings, kPortSettingName, options.savedPort,
                  VariantIndex(SelectWindowVariant(identity)));
   }
+  setup.frontEnd = options.frontEnd;
+  if (!options.logSetting.empty()) {
+    const char* identity = options.identity ? options.identity->c_str() : setup.imageSet->buildIdentity;
+    WriteSetting(*setup.settings, "log", options.logSetting, VariantIndex(SelectWindowVariant(identity)));
+  }
   flow_ = std::make_unique<Flow>(std::move(setup));
   Flow& flow = *flow_;
   // The toolkit's events: a close reaches FormClose, a show FormShow.

@@ -234,6 +234,8 @@ struct FlowOptions {
   PortPathResolver portPaths;  // null: no port can be opened
   // Set: may replace the fakes' views before the forms are created.
   std::function<void(FormViews&)> adjustViews;
+  std::string frontEnd;  // FlowSetup::frontEnd: set, the windows keep a service record
+  std::string logSetting;  // the "log" value stored before start-up ("" none)
 };
 
 // A Flow over the fakes, its forms created and wired like a front end's.

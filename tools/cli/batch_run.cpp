@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "batch_console.h"
-#include "exit_codes.h"
-#include "json_object.h"
 #include "json_sink.h"
 #include "port_update.h"
+#include "record/exit_codes.h"
+#include "record/json_object.h"
 #include "stop_relay.h"
 
 namespace orvanel::cli {

@@ -6,7 +6,7 @@
 
 #include "cli_app.h"
 #include "cli_options.h"
-#include "run_record.h"
+#include "record/run_record.h"
 #include "shell/identity.h"
 
 namespace orvanel::cli {

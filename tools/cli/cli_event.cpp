@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "exit_codes.h"
+#include "record/exit_codes.h"
 
 namespace orvanel::cli {
 

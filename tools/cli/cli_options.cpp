@@ -1,6 +1,6 @@
 #include "cli_options.h"
 
-#include "exit_codes.h"
+#include "record/exit_codes.h"
 
 namespace orvanel::cli {
 namespace {

@@ -1,7 +1,7 @@
 #include "console_presenter.h"
 
-#include "exit_codes.h"
 #include "front/device_lines.h"
+#include "record/exit_codes.h"
 
 namespace orvanel::cli {
 namespace {

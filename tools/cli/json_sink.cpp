@@ -1,6 +1,6 @@
 #include "json_sink.h"
 
-#include "json_object.h"
+#include "record/json_object.h"
 
 namespace orvanel::cli {
 namespace {

@@ -11,9 +11,9 @@
 #include "cli_app.h"
 #include "cli_event.h"
 #include "cli_options.h"
-#include "exit_codes.h"
 #include "progress_line.h"
-#include "run_record.h"
+#include "record/exit_codes.h"
+#include "record/run_record.h"
 #include "shell/identity.h"
 
 namespace orvanel::cli {

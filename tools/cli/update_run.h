@@ -7,8 +7,8 @@
 
 #include "console_front.h"
 #include "console_presenter.h"
-#include "exit_codes.h"
 #include "front/flow.h"
+#include "record/exit_codes.h"
 #include "shell/identity.h"
 
 namespace orvanel::cli {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace orvanel::cli {
+namespace orvanel {
 
 // A JSON string literal of 8-bit text; bytes from 0x80 are taken as Latin-1
 // so that any device text still gives valid UTF-8.
@@ -26,4 +26,4 @@ class JsonObject {
   std::string body_ = "{";
 };
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

@@ -9,10 +9,6 @@
 namespace orvanel {
 class Protocol;
 class ImageStore;
-}
-
-namespace orvanel::cli {
-
 class JsonObject;
 
 struct DeviceFacts {
@@ -57,4 +53,4 @@ std::string DeviceSummary(const RunRecord& record);
 // The outcome text without its framing blanks.
 std::string TrimmedOutcome(const std::string& text);
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

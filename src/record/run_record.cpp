@@ -1,13 +1,13 @@
-#include "run_record.h"
+#include "record/run_record.h"
 
 #include <cstdio>
 
 #include "images/image_table.h"
-#include "json_object.h"
 #include "protocol/board_names.h"
 #include "protocol/protocol.h"
+#include "record/json_object.h"
 
-namespace orvanel::cli {
+namespace orvanel {
 namespace {
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian): gmtime without
@@ -138,4 +138,4 @@ std::string TrimmedOutcome(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

@@ -3,9 +3,9 @@
 #include <string>
 #include <system_error>
 
-#include "log_file.h"
+#include "record/log_file.h"
 
-namespace orvanel::cli {
+namespace orvanel {
 namespace {
 
 class Handle {
@@ -103,4 +103,4 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   return !regular || FlushFileBuffers(file.get()) || Fail(error);
 }
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

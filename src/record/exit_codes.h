@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace orvanel::cli {
+namespace orvanel {
 
 enum ExitCode : int {
   kExitSuccess = 0,
@@ -44,4 +44,4 @@ const char* ExitCodeHelp();
 int MostSeriousExitCode(const std::vector<int>& codes);
 const char* BatchExitCodeHelp();
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "log_file.h"
+#include "record/log_file.h"
 
-namespace orvanel::cli {
+namespace orvanel {
 namespace {
 
 class Fd {
@@ -88,4 +88,4 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   return !regular || ::fsync(fd.get()) == 0 || Fail(error);
 }
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-namespace orvanel::cli {
+namespace orvanel {
 
 // Creates the file when it is missing; false with a reason when it cannot be
 // opened for appending.
@@ -15,4 +15,4 @@ bool CheckLogFile(const std::string& path, std::string& error);
 // line without its newline; false with a reason when it could not be written.
 bool AppendLogLine(const std::string& path, const std::string& line, std::string& error);
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

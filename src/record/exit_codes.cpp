@@ -1,8 +1,8 @@
-#include "exit_codes.h"
+#include "record/exit_codes.h"
 
 #include <array>
 
-namespace orvanel::cli {
+namespace orvanel {
 namespace {
 
 struct TextCode {
@@ -101,4 +101,4 @@ const char* BatchExitCodeHelp() {
          "most serious failure, most serious first: 1, 6, 4, 5, 3, 2.\n";
 }
 
-}  // namespace orvanel::cli
+}  // namespace orvanel

@@ -1,10 +1,10 @@
-#include "json_object.h"
+#include "record/json_object.h"
 
 #include <cstdio>
 
 #include "shell/text_bytes.h"
 
-namespace orvanel::cli {
+namespace orvanel {
 
 // Well-formed UTF-8 goes through as it is, so that a path read back from the
 // log names the same file; only bytes that are not UTF-8 are escaped.
@@ -60,4 +60,4 @@ JsonObject& JsonObject::AddRaw(const char* key, const std::string& json) {
   return *this;
 }
 
-}  // namespace orvanel::cli
+}  // namespace orvanel
