@@ -62,6 +62,8 @@ TEST(BatchExitCode, TheMostSeriousFailureWins) {
   };
   const Case cases[] = {
       {{0, 0, 0, 0}, kExitSuccess},
+      {{0, kExitRecordLost}, kExitRecordLost},
+      {{kExitRecordLost, kExitPortUnusable}, kExitPortUnusable},  // a device left untouched outweighs a lost record
       {{0, kExitPortUnusable}, kExitPortUnusable},
       {{kExitPortUnusable, kExitNoDevice}, kExitNoDevice},
       {{kExitNoDevice, kExitDeviceRefused, 0}, kExitDeviceRefused},

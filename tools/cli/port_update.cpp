@@ -162,22 +162,23 @@ int FinishRecord(const Flow& flow, const RunEnd& end, RunRecord& record) {
 
 }  // namespace
 
-void AppendRecord(const Options& options, const RunRecord& record, EventSink* json, std::ostream& err) {
-  if (!options.logPath) return;
+bool AppendRecord(const Options& options, const RunRecord& record, EventSink* json, std::ostream& err) {
+  if (!options.logPath) return true;
   std::string error;
   bool written = false;
   {
     const LineWriteHold hold;  // a second stop waits for the whole line
     written = AppendLogLine(*options.logPath, RecordJsonLine(record), error);
   }
-  if (written) return;
+  if (written) return true;
   err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n' << std::flush;
-  if (!json) return;
+  if (!json) return false;
   CliEvent e;
   e.kind = EventKind::LogFailure;
   e.path = *options.logPath;
   e.text = error;
   json->Emit(e);
+  return false;
 }
 
 PortResult UpdatePort(const Options& options, const std::string* portText,
@@ -208,7 +209,8 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   if (env.afterRun) env.afterRun(flow.protocol);
 
   result.code = FinishRecord(flow, end, record);
-  AppendRecord(options, record, sinks.JsonOnly(), err);
+  const bool recorded = AppendRecord(options, record, sinks.JsonOnly(), err);
+  if (!recorded && options.logRequired && result.code == kExitSuccess) result.code = kExitRecordLost;
   sinks.Events().Emit(ExitEvent(result.code));
   return result;
 }
