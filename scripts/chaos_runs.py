@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Updates against the simulated device while libfiu fails operating-system
 calls of the updater at random, or a stop signal (SIGTERM, SIGHUP) reaches it
-at a moment drawn from the seed. Called by scripts/chaos-tests.
+at a moment drawn from the seed (a line of its output). Called by scripts/chaos-tests.
 
 Every run must end within its bound; a success (exit 0, or code 0 in the
 service record) only with the device's memory equal to the image; any other
@@ -46,8 +46,10 @@ SCENARIOS = {
 
 # name -> the signal sent to the updater at a moment drawn from the seed: a
 # service stop or `timeout`, a closed terminal or dropped ssh session.
+# The moment is the k-th line of --json output, so that it falls inside the
+# run however fast the build is: a one-port update prints about 450 lines.
 SIGNALS = {"sigterm": signal.SIGTERM, "sighup": signal.SIGHUP}
-SIGNAL_MOMENTS = (0.3, 3.0)  # seconds after the start: from the search to the last blocks
+LINES_PER_PORT = 450
 
 EXIT_KINDS = {0: "success", 1: "unexpected", 2: "port", 3: "no device", 4: "user abort",
               5: "refused", 6: "transfer", 64: "usage"}
@@ -122,6 +124,18 @@ def stop_devices(devices, grace):
     return texts
 
 
+def read_lines(stream, count, deadline):
+    """The first `count` lines of the stream (fewer when it ends or the
+    deadline passes first)."""
+    lines = []
+    while len(lines) < count and time.monotonic() < deadline:
+        line = stream.readline()
+        if not line:
+            break
+        lines.append(line)
+    return b"".join(lines)
+
+
 def read_tally(path):
     try:
         data = open(path, "rb").read()
@@ -187,12 +201,13 @@ def one_run(args, run, folder, log_path):
     proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=cli_env,
                             start_new_session=True)
     try:
+        head = b""
         if run.scenario in SIGNALS:
-            try:
-                proc.wait(run.moment)
-            except subprocess.TimeoutExpired:
+            head = read_lines(proc.stdout, run.moment, started + args.bound)
+            if proc.poll() is None:
                 proc.send_signal(SIGNALS[run.scenario])
-        stdout, stderr = proc.communicate(timeout=args.bound)
+        stdout, stderr = proc.communicate(timeout=max(1.0, started + args.bound - time.monotonic()))
+        stdout = head + stdout
         rc = proc.returncode
     except subprocess.TimeoutExpired:
         os.killpg(proc.pid, signal.SIGKILL)
@@ -237,6 +252,8 @@ def one_run(args, run, folder, log_path):
     check_json_output(stdout, run, write_faults)
     if len(records) > run.ports:
         run.problems.append(f"log: {len(records)} lines for {run.ports} port(s)")
+    if run.scenario in SIGNALS and len(records) != run.ports:
+        run.problems.append(f"log: {len(records)} lines for {run.ports} port(s) stopped by a signal")
     # A record that could not be appended or forced to disk (a message naming
     # the log on standard error) is reported as an event of its own too.
     log_failed = len(records) < run.ports or log_path.encode() in stderr
@@ -269,12 +286,12 @@ def main():
                     seed = args.first_seed + k
                     rates = SCENARIOS[name][1] if name in SCENARIOS else [0.0]
                     run = Run(name, ports, seed, rates[seed % len(rates)])
-                    run.moment = random.Random(f"{name}-{ports}-{seed}").uniform(*SIGNAL_MOMENTS)
+                    run.moment = random.Random(f"{name}-{ports}-{seed}").randint(1, LINES_PER_PORT * ports)
                     folder = tempfile.mkdtemp(dir=root)
                     one_run(args, run, folder, log_path)
                     runs.append(run)
                     mark = "FAIL" if run.problems else "ok"
-                    what = f"at={run.moment:.2f}s" if name in SIGNALS else f"p={run.probability}"
+                    what = f"at line {run.moment}" if name in SIGNALS else f"p={run.probability}"
                     print(f"chaos: {mark} {name} ports={ports} seed={seed} {what} "
                           f"-> {run.kind} in {run.seconds:.1f} s, faults {sum(run.faults.values())}",
                           flush=True)
