@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   CliEnvironment env;
   env.errIsTerminal = StandardErrorIsTerminal();
   env.abortFlag = SetInterruptTarget;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
   const int code = RunCli(arguments, env);
   RunFinished();
   return code;
