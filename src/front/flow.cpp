@@ -49,7 +49,8 @@ Flow::Flow(FlowSetup setup)
     const int variantIndex = VariantIndex(variant_);
     recorder = std::make_unique<ServiceRecorder>(
         setup.frontEnd, ChooseRecordTargets(arguments_, ReadSetting(*settings_, "log", variantIndex),
-                                            ReadSetting(*settings_, "syslog", variantIndex)));
+                                            ReadSetting(*settings_, "syslog", variantIndex)),
+        std::move(setup.systemLog));
   }
   ports.SetErrorBox([this](const std::string& text, const std::string& caption, unsigned) {
     host_.MessageBox(text, caption, BoxStyle::Plain);

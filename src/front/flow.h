@@ -83,6 +83,7 @@ struct FlowSetup {
   // The windows' service record names them by it ("qt", "win32"); empty:
   // no record (the console writes its own).
   std::string frontEnd;
+  SystemLogSender systemLog;  // where --syslog sends the windows' records
 };
 
 class Flow {

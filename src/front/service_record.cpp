@@ -7,10 +7,15 @@
 #include "record/exit_codes.h"
 #include "record/log_file.h"
 #include "record/station_record.h"
-#include "record/system_log.h"
 
 namespace orvanel {
 namespace {
+
+// A value written by hand (echo PATH > log) ends in a newline.
+std::string Trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
 
 bool IsOn(std::string value) {
   std::transform(value.begin(), value.end(), value.begin(),
@@ -54,8 +59,8 @@ StationRecord RecordOf(Flow& flow, std::int16_t searchResult) {
 RecordTargets ChooseRecordTargets(const std::vector<std::string>& arguments,
                                   const std::string& logSetting, const std::string& syslogSetting) {
   RecordTargets targets;
-  targets.logPath = logSetting;
-  targets.systemLog = IsOn(syslogSetting);
+  targets.logPath = Trimmed(logSetting);
+  targets.systemLog = IsOn(Trimmed(syslogSetting));
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--syslog") targets.systemLog = true;
     if (arguments[i] == "--log" && i + 1 < arguments.size()) targets.logPath = arguments[++i];
@@ -68,8 +73,11 @@ std::string RecordFailureText(const std::string& cause) {
   return "Service record not written: " + cause;
 }
 
-ServiceRecorder::ServiceRecorder(std::string frontEnd, RecordTargets targets)
-    : frontEnd_(std::move(frontEnd)), station_(StationName()), targets_(std::move(targets)) {}
+ServiceRecorder::ServiceRecorder(std::string frontEnd, RecordTargets targets, SystemLogSender systemLog)
+    : frontEnd_(std::move(frontEnd)),
+      station_(StationName()),
+      targets_(std::move(targets)),
+      systemLog_(std::move(systemLog)) {}
 
 void ServiceRecorder::Write(Flow& flow, std::chrono::system_clock::time_point start, double seconds,
                             std::uint64_t bytesBefore, std::int16_t searchResult, StatusBar& status) {
@@ -87,7 +95,10 @@ void ServiceRecorder::Write(Flow& flow, std::chrono::system_clock::time_point st
     status.SetPanelText(panel, RecordFailureText(error));
     return;
   }
-  if (targets_.systemLog && !SendToSystemLog(record, error)) {
+  if (!targets_.systemLog) return;
+  if (!systemLog_) {
+    status.SetPanelText(panel, RecordFailureText("this program has no system log"));
+  } else if (!systemLog_(record, error)) {
     status.SetPanelText(panel, RecordFailureText("system log: " + error));
   }
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 namespace orvanel {
 
 class Flow;
+struct StationRecord;
+
+// Hands a record to the system's log (record/system_log.h's SendToSystemLog
+// in the window programs); false with a reason when it was not taken.
+using SystemLogSender = std::function<bool(const StationRecord&, std::string& error)>;
 
 struct RecordTargets {
   std::string logPath;  // empty: no log file
@@ -30,7 +36,8 @@ std::string RecordFailureText(const std::string& cause);
 
 class ServiceRecorder {
  public:
-  ServiceRecorder(std::string frontEnd, RecordTargets targets);
+  // Without a sender, --syslog reports that this program has no system log.
+  ServiceRecorder(std::string frontEnd, RecordTargets targets, SystemLogSender systemLog);
   bool Active() const { return !targets_.logPath.empty() || targets_.systemLog; }
   // The run that ended in `flow`; a failure is shown in `status`.
   void Write(Flow& flow, std::chrono::system_clock::time_point start, double seconds,
@@ -40,6 +47,7 @@ class ServiceRecorder {
   std::string frontEnd_;
   std::string station_;
   RecordTargets targets_;
+  SystemLogSender systemLog_;
 };
 
 // One recorded run of a window, from the start button to the end of its

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "front/routes.h"
+#include "record/system_log.h"
 #include "ui/agreement_dialog.h"
 #include "ui/design.h"
 #include "ui/loader_window.h"
@@ -21,6 +22,7 @@ namespace {
 FlowSetup WithHost(FlowSetup setup, QtHost& host) {
   setup.host = &host;
   setup.frontEnd = "qt";  // the service record's name for these windows
+  setup.systemLog = SendToSystemLog;
   return setup;
 }
 

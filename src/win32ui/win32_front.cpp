@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "front/routes.h"
+#include "record/system_log.h"
 #include "win32ui/route_binding.h"
 #include "win32ui/views_win32.h"
 
@@ -32,6 +33,7 @@ View* Win32Front::Make(Args&&... args) {
 Win32Front::Win32Front(FlowSetup setup, Win32Host& host) : host_(host) {
   setup.host = &host;
   setup.frontEnd = "win32";  // the service record's name for these windows
+  setup.systemLog = SendToSystemLog;
   flow_ = std::make_unique<Flow>(std::move(setup));
   // Start-up order: the variant's front window, then TForm1 to TForm4.
   HWND front = nullptr;

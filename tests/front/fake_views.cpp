@@ -55,6 +55,7 @@ FlowRig::FlowRig(FlowOptions options) {
                  VariantIndex(SelectWindowVariant(identity)));
   }
   setup.frontEnd = options.frontEnd;
+  setup.systemLog = options.systemLog;
   if (!options.logSetting.empty()) {
     const char* identity = options.identity ? options.identity->c_str() : setup.imageSet->buildIdentity;
     WriteSetting(*setup.settings, "log", options.logSetting, VariantIndex(SelectWindowVariant(identity)));

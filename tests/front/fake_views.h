@@ -236,6 +236,7 @@ struct FlowOptions {
   std::function<void(FormViews&)> adjustViews;
   std::string frontEnd;  // FlowSetup::frontEnd: set, the windows keep a service record
   std::string logSetting;  // the "log" value stored before start-up ("" none)
+  SystemLogSender systemLog;
 };
 
 // A Flow over the fakes, its forms created and wired like a front end's.

@@ -11,6 +11,7 @@
 #include "fake_views.h"
 #include "front/service_record.h"
 #include "record/station_record.h"
+#include "record/system_log.h"
 #include "support/file_text.h"
 #include "support/pty_pair.h"
 #include "support/sim_devices.h"
@@ -156,6 +157,17 @@ TEST_F(ServiceRecord, AnUnwritableLogLeavesTheOutcomeAndSaysSo) {
   Start(testing::kUpdaterIdentity, Device26K80(), console);
   Press();
   EXPECT_FALSE(std::filesystem::exists(Log()));
+  rig_.reset();
+  device_.reset();
+
+  // --syslog in a program that has no system log: the file still gets its line.
+  FlowOptions noSystemLog = WithLog(Log());
+  noSystemLog.arguments.push_back("--syslog");
+  Start(testing::kUpdaterIdentity, Device26K80(), noSystemLog);
+  Press();
+  EXPECT_EQ(Rig().forms.main.statusBar1.panels.at(3),
+            "Service record not written: this program has no system log");
+  EXPECT_EQ(testing::FileLines(Log()).size(), 1u);
 }
 
 // scripts/record-tests runs this beside a journald of its own and reads the
@@ -164,6 +176,7 @@ TEST_F(ServiceRecord, TheSystemLogTakesEachRun) {
   if (std::getenv("ORVANEL_JOURNAL_TEST") == nullptr) GTEST_SKIP() << "needs scripts/record-tests";
   FlowOptions options = WithLog(std::getenv("ORVANEL_JOURNAL_TEST"));
   options.arguments.push_back("--syslog");
+  options.systemLog = SendToSystemLog;
   Start(testing::kUpdaterIdentity, Device26K80({devsim::Failure::Refuse(3, 5)}), options);
   Press();
   Press();
@@ -182,7 +195,7 @@ TEST(RecordTargets, TheCommandLineWinsOverTheSettings) {
   };
   const Case cases[] = {
       {{}, "", "", "", false},
-      {{}, "/var/log/station.log", "yes", "/var/log/station.log", true},
+      {{}, "/var/log/station.log\n", "yes\r\n", "/var/log/station.log", true},
       {{"\\P", "--log", "a.log"}, "/var/log/station.log", "0", "a.log", false},
       {{"--log=b.log", "--syslog"}, "", "", "b.log", true},
       {{"--log"}, "c.log", "ON", "c.log", true},

@@ -1,12 +1,16 @@
 // Whole runs from the Win32 windows (success, Stop mid-run with a second
-// start ignored, a checksum error, closing mid-run) against the simulated
+// start ignored, a checksum error, closing mid-run, each leaving its service
+// record line in the file the registry names) against the simulated
 // device, which scripts/windows-tests starts on ptys that Wine maps as COM ports:
 //   ORVANEL_DEVICE_COM            a device that programs well
 //   ORVANEL_REFUSING_COM_<VARIANT> a device that refuses one frame five times
 // The port is read from and written back to the variant's registry key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "shell/settings_store.h"
 #include "win32ui_support.h"
@@ -72,10 +76,23 @@ class DeviceRun : public ::testing::TestWithParam<VariantCase> {
     refusing_ = PortIndexFromEnv(std::string("ORVANEL_REFUSING_COM_") + GetParam().name);
     if (good_ < 0 || refusing_ < 0) GTEST_SKIP() << "no simulated devices (scripts/windows-tests)";
     saved_ = ReadSetting(kPortSettingName, GetParam().variantIndex);
+    // The station's service record, named where an administrator names it.
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    log_ = std::string(folder) + "orvanel-record-" + GetParam().name + ".log";
+    std::remove(log_.c_str());
+    WriteSetting("log", log_, GetParam().variantIndex);
+  }
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
   void TearDown() override {
     if (good_ >= 0 && refusing_ >= 0) {
       WriteSetting(kPortSettingName, saved_, GetParam().variantIndex);
+      WriteSetting("log", "", GetParam().variantIndex);
     }
   }
   std::string Outcome(FormWindow& form) {
@@ -85,6 +102,7 @@ class DeviceRun : public ::testing::TestWithParam<VariantCase> {
   int good_ = -1;
   int refusing_ = -1;
   std::string saved_;
+  std::string log_;
 };
 
 TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
@@ -137,6 +155,17 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   EXPECT_FALSE(IsWindowVisible(form.Handle()));
   EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(good_));
   EXPECT_TRUE(rig.boxes.empty());
+
+  // A record line a press, with the window's own outcome and its code.
+  const std::string outcomes[] = {v.success, " User Abort !! ", " CHK Error !! ", " User Abort !! "};
+  const int codes[] = {0, 4, 6, 4};
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 4u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string want = "\"outcome\":\"" + outcomes[i] + "\",\"code\":" + std::to_string(codes[i]) + ",";
+    EXPECT_NE(lines[i].find(want), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find("\"front_end\":\"win32\"}"), std::string::npos) << lines[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, DeviceRun, ::testing::ValuesIn(kVariants),
