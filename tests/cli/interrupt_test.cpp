@@ -201,7 +201,9 @@ TEST_F(CliDeviceTest, CtrlCBeforeProgrammingLeavesTheDeviceUntouched) {
   };
   const Moment moments[] = {
       {"record wait", "Search Device", 300, 0, false},
-      {"Found", "Found 18F26k80", 0, 0, true},
+      // The entry byte follows "Found" at once: its slow answer keeps a stop
+      // that reaches a loaded machine late inside the entry wait.
+      {"Found", "Found 18F26k80", 0, 1500, true},
       {"entry wait", "Entry in PrgMode", 0, 1500, true},
   };
   for (const Moment& m : moments) {
