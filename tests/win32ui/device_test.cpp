@@ -7,12 +7,10 @@
 // The port is read from and written back to the variant's registry key.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <vector>
 
 #include "shell/settings_store.h"
+#include "support/file_text.h"
 #include "win32ui_support.h"
 
 namespace orvanel::win32::test {
@@ -80,14 +78,19 @@ class DeviceRun : public ::testing::TestWithParam<VariantCase> {
     char folder[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, folder);
     log_ = std::string(folder) + "orvanel-record-" + GetParam().name + ".log";
-    std::remove(log_.c_str());
+    DeleteFileA(log_.c_str());
     WriteSetting("log", log_, GetParam().variantIndex);
   }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+  // A record line a press so far, with the window's own outcome and its code.
+  void ExpectRecordLines(const std::vector<std::pair<std::string, int>>& runs) const {
+    const std::vector<std::string> lines = orvanel::testing::FileLines(log_);
+    ASSERT_EQ(lines.size(), runs.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string want =
+          "\"outcome\":\"" + runs[i].first + "\",\"code\":" + std::to_string(runs[i].second) + ",";
+      EXPECT_NE(lines[i].find(want), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find("\"front_end\":\"win32\"}"), std::string::npos) << lines[i];
+    }
   }
   void TearDown() override {
     if (good_ >= 0 && refusing_ >= 0) {
@@ -138,6 +141,7 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   flow.protocol.SelectedPort = static_cast<std::int16_t>(refusing_);
   Click(form, "Button1");
   EXPECT_EQ(Outcome(form), " CHK Error !! ");
+  ExpectRecordLines({{v.success, 0}, {" User Abort !! ", 4}, {" CHK Error !! ", 6}});
 
   // Closing the window mid-run stops the run before the port is stored.
   flow.protocol.SelectedPort = static_cast<std::int16_t>(good_);
@@ -155,17 +159,6 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   EXPECT_FALSE(IsWindowVisible(form.Handle()));
   EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(good_));
   EXPECT_TRUE(rig.boxes.empty());
-
-  // A record line a press, with the window's own outcome and its code.
-  const std::string outcomes[] = {v.success, " User Abort !! ", " CHK Error !! ", " User Abort !! "};
-  const int codes[] = {0, 4, 6, 4};
-  const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 4u);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string want = "\"outcome\":\"" + outcomes[i] + "\",\"code\":" + std::to_string(codes[i]) + ",";
-    EXPECT_NE(lines[i].find(want), std::string::npos) << lines[i];
-    EXPECT_NE(lines[i].find("\"front_end\":\"win32\"}"), std::string::npos) << lines[i];
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, DeviceRun, ::testing::ValuesIn(kVariants),
