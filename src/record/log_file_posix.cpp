@@ -57,7 +57,10 @@ bool Refuse(const struct stat& info, std::string& error) {
 // (which a socket or a FIFO without reader would fail less clearly) and after.
 bool OpenLog(const std::string& path, int& fd, std::string& error) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && NotRegularKind(info)) return Refuse(info, error);
+  // A folder is left to open(), whose "Is a directory" says it best.
+  if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && NotRegularKind(info)) {
+    return Refuse(info, error);
+  }
   fd = OpenForAppend(path);
   if (fd < 0) return Fail(error);
   if (::fstat(fd, &info) != 0) return Fail(error);
