@@ -13,6 +13,7 @@ import json
 import os
 import random
 import re
+import select
 import signal
 import struct
 import subprocess
@@ -125,15 +126,20 @@ def stop_devices(devices, grace):
 
 
 def read_lines(stream, count, deadline):
-    """The first `count` lines of the stream (fewer when it ends or the
-    deadline passes first)."""
-    lines = []
-    while len(lines) < count and time.monotonic() < deadline:
-        line = stream.readline()
-        if not line:
+    """What the stream gives until `count` lines have come (or it ends, or the
+    deadline passes). Read from the descriptor itself, as communicate() goes
+    on to: a buffered read would keep bytes that communicate() never sees."""
+    data = b""
+    fd = stream.fileno()
+    while data.count(b"\n") < count:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
             break
-        lines.append(line)
-    return b"".join(lines)
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            break
+        data += chunk
+    return data
 
 
 def read_tally(path):
