@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Updates against the simulated device while libfiu fails operating-system
-calls of the updater at random, with fixed seeds. Called by scripts/chaos-tests.
+calls of the updater at random, or a stop signal (SIGTERM, SIGHUP) reaches it
+at a moment drawn from the seed (a line of its output). Called by scripts/chaos-tests.
 
 Every run must end within its bound; a success (exit 0, or code 0 in the
 service record) only with the device's memory equal to the image; any other
@@ -10,7 +11,9 @@ does not parse. Prints the seeds of the runs that break a rule, and a table.
 import argparse
 import json
 import os
+import random
 import re
+import select
 import signal
 import struct
 import subprocess
@@ -42,6 +45,13 @@ SCENARIOS = {
              "posix/io/sync/fsync"] + TTY_POINTS, [0.0002, 0.002, 0.01]),
 }
 
+# name -> the signal sent to the updater at a moment drawn from the seed: a
+# service stop or `timeout`, a closed terminal or dropped ssh session.
+# The moment is the k-th line of --json output, so that it falls inside the
+# run however fast the build is: a one-port update prints about 450 lines.
+SIGNALS = {"sigterm": signal.SIGTERM, "sighup": signal.SIGHUP}
+LINES_PER_PORT = 450
+
 EXIT_KINDS = {0: "success", 1: "unexpected", 2: "port", 3: "no device", 4: "user abort",
               5: "refused", 6: "transfer", 64: "usage"}
 SANITIZER = re.compile(rb"(ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer)")
@@ -62,6 +72,8 @@ def fiu_seed(seed):
 
 
 def fiu_commands(scenario, probability):
+    if scenario in SIGNALS:
+        return []
     points, _ = SCENARIOS[scenario]
     commands = []
     for point in points:
@@ -111,6 +123,23 @@ def stop_devices(devices, grace):
         texts.append(read_file(out))
         out.close()
     return texts
+
+
+def read_lines(stream, count, deadline):
+    """What the stream gives until `count` lines have come (or it ends, or the
+    deadline passes). Read from the descriptor itself, as communicate() goes
+    on to: a buffered read would keep bytes that communicate() never sees."""
+    data = b""
+    fd = stream.fileno()
+    while data.count(b"\n") < count:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            break
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            break
+        data += chunk
+    return data
 
 
 def read_tally(path):
@@ -178,7 +207,13 @@ def one_run(args, run, folder, log_path):
     proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=cli_env,
                             start_new_session=True)
     try:
-        stdout, stderr = proc.communicate(timeout=args.bound)
+        head = b""
+        if run.scenario in SIGNALS:
+            head = read_lines(proc.stdout, run.moment, started + args.bound)
+            if proc.poll() is None:
+                proc.send_signal(SIGNALS[run.scenario])
+        stdout, stderr = proc.communicate(timeout=max(1.0, started + args.bound - time.monotonic()))
+        stdout = head + stdout
         rc = proc.returncode
     except subprocess.TimeoutExpired:
         os.killpg(proc.pid, signal.SIGKILL)
@@ -202,6 +237,8 @@ def one_run(args, run, folder, log_path):
         run.problems.append("sanitizer report: " + SANITIZER.search(stderr).group(0).decode())
     if rc == 1:
         run.problems.append("exit 1: an end no rule knows")
+    if run.scenario in SIGNALS and rc not in (0, 4):
+        run.problems.append(f"a stop signal ended the run with {rc}, not 0 (done before it) or 4")
 
     equal = [b"devsim: memory equals image" in t for t in texts]
     records = check_log(log_path, run) if os.path.exists(log_path) else []
@@ -221,6 +258,8 @@ def one_run(args, run, folder, log_path):
     check_json_output(stdout, run, write_faults)
     if len(records) > run.ports:
         run.problems.append(f"log: {len(records)} lines for {run.ports} port(s)")
+    if run.scenario in SIGNALS and len(records) != run.ports:
+        run.problems.append(f"log: {len(records)} lines for {run.ports} port(s) stopped by a signal")
     # A record that could not be appended or forced to disk (a message naming
     # the log on standard error) is reported as an event of its own too.
     log_failed = len(records) < run.ports or log_path.encode() in stderr
@@ -242,7 +281,7 @@ def main():
     parser.add_argument("--ports", default="1,4")
     args = parser.parse_args()
 
-    names = [n for n in args.only.split(",") if n] or list(SCENARIOS)
+    names = [n for n in args.only.split(",") if n] or list(SCENARIOS) + list(SIGNALS)
     port_counts = [int(n) for n in args.ports.split(",")]
     runs = []
     with tempfile.TemporaryDirectory(prefix="orvanel-chaos.") as root:
@@ -251,13 +290,15 @@ def main():
                 log_path = os.path.join(root, f"{name}-{ports}.log")
                 for k in range(args.seeds):
                     seed = args.first_seed + k
-                    rates = SCENARIOS[name][1]
+                    rates = SCENARIOS[name][1] if name in SCENARIOS else [0.0]
                     run = Run(name, ports, seed, rates[seed % len(rates)])
+                    run.moment = random.Random(f"{name}-{ports}-{seed}").randint(1, LINES_PER_PORT * ports)
                     folder = tempfile.mkdtemp(dir=root)
                     one_run(args, run, folder, log_path)
                     runs.append(run)
                     mark = "FAIL" if run.problems else "ok"
-                    print(f"chaos: {mark} {name} ports={ports} seed={seed} p={run.probability} "
+                    what = f"at line {run.moment}" if name in SIGNALS else f"p={run.probability}"
+                    print(f"chaos: {mark} {name} ports={ports} seed={seed} {what} "
                           f"-> {run.kind} in {run.seconds:.1f} s, faults {sum(run.faults.values())}",
                           flush=True)
                     for problem in run.problems:

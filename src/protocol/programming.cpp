@@ -41,6 +41,12 @@ void Protocol::WaitForRecord() {
   }
 }
 
+bool Protocol::StoppedBeforeProgramming() {
+  if (HeldStop == nullptr || HeldStop->load() == 0) return false;
+  ReportFailure(kFrameStopped);
+  return true;
+}
+
 std::int8_t Protocol::RepeatVisit(std::uint8_t column) {
   switch (images_.ImageKindMark(column)) {
     case 1:
@@ -196,10 +202,12 @@ std::int8_t Protocol::PrgMode(ProgressBar& bar, StatusBar& status) {
   const std::int32_t unit = boot_.AddressUnit;
   const std::int32_t n = plan->ProgrammingLength;
   presenter_.ShowImageLoaded(images_.SelectedImage.ProgramLength / unit, n / unit, status);
+  if (StoppedBeforeProgramming()) return 0;
   if (id.Extended && id.BootloaderVersion >= 5) {
     status.SetPanelText(presenter_.Panels.MessagePanel, "Entry in PrgMode");
     SendCommandByte(wire::kEnterProgramming);
     WaitReply(wire::kEntryReplyMs);  // the answer is not examined
+    if (StoppedBeforeProgramming()) return 0;
   }
   presenter_.ShowStatus(" Programming... ", clBtnFace);
   PatchResetVector();

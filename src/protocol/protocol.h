@@ -98,6 +98,11 @@ class Protocol {
   std::uint8_t UpgradeSearchFlag = 0;
   // Set by the stop buttons (and by a signal handler in the console front end).
   std::atomic<std::uint8_t> AbortRequested{0};
+  // A stop that stays set (the console front end's); null in the windows,
+  // whose Stop button keeps its described effect. PrgMode also looks at it
+  // just before the programming-mode entry byte and just after its wait: a
+  // stop seen there leaves the device's memory as it was.
+  const std::atomic<std::uint8_t>* HeldStop = nullptr;
   ReplyParser Parser;
   std::array<std::uint8_t, wire::kReceiveBufferSize> ReceiveBuffer{};
   std::uint16_t ProtectedStart = 0;
@@ -115,6 +120,7 @@ class Protocol {
   bool PortUsable() const;
   bool WriteBytes(const std::uint8_t* bytes, std::size_t count);
   void WaitForRecord();
+  bool StoppedBeforeProgramming();
   std::int8_t RepeatVisit(std::uint8_t column);
   void ReportImageProblem(const char* text, StatusBar& status);
   bool ProgramBlocks(const TargetPlan& plan, ProgressBar& bar, StatusBar& status,

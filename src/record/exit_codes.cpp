@@ -29,9 +29,10 @@ bool IsNotSuitableText(const std::string& text) {
 }
 
 // Most serious first.
-constexpr std::array<int, 6> kSeverityOrder = {kExitUnexpected,    kExitTransferFailed,
+constexpr std::array<int, 7> kSeverityOrder = {kExitUnexpected,    kExitTransferFailed,
                                                kExitUserAbort,     kExitDeviceRefused,
-                                               kExitNoDevice,      kExitPortUnusable};
+                                               kExitNoDevice,      kExitPortUnusable,
+                                               kExitRecordLost};
 
 int SeverityRank(int code) {
   for (std::size_t i = 0; i < kSeverityOrder.size(); ++i) {
@@ -71,6 +72,7 @@ const char* ExitCodeMeaning(int code) {
     case kExitUserAbort: return "stopped by the user";
     case kExitDeviceRefused: return "device refused";
     case kExitTransferFailed: return "transfer failed";
+    case kExitRecordLost: return "record not written";
     case kExitUsage: return "usage error";
     default: return "unexpected end";
   }
@@ -85,6 +87,7 @@ const char* ExitCodeHelp() {
          "  5   device refused: incompatible bootloader, unknown device, no image for it,\n"
          "      image too big, or board/preparation not suitable\n"
          "  6   transfer failed: no response to a frame, or a frame refused five times\n"
+         "  7   with --log-required: the device was programmed, its record not written\n"
          " 64   usage error on the command line\n";
 }
 
@@ -98,7 +101,7 @@ int MostSeriousExitCode(const std::vector<int>& codes) {
 
 const char* BatchExitCodeHelp() {
   return "\nWith several ports: 0 only when every port succeeded, else the code of the\n"
-         "most serious failure, most serious first: 1, 6, 4, 5, 3, 2.\n";
+         "most serious failure, most serious first: 1, 6, 4, 5, 3, 2, 7.\n";
 }
 
 }  // namespace orvanel

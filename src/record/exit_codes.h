@@ -15,6 +15,7 @@ enum ExitCode : int {
   kExitUserAbort = 4,      // stopped with Ctrl-C (" User Abort !! ")
   kExitDeviceRefused = 5,  // incompatible bootloader, unknown device, no image, too big, not suitable
   kExitTransferFailed = 6, // " not Response ", " CHK Error !! "
+  kExitRecordLost = 7,     // with --log-required: the device succeeded, its record was not written
   kExitUsage = 64,         // bad command line
 };
 

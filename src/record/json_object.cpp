@@ -34,6 +34,22 @@ JsonObject& JsonObject::Add(const char* key, const std::string& text) {
   return AddRaw(key, JsonString(text));
 }
 
+JsonObject& JsonObject::AddPath(const char* key, const std::string& path) {
+  Add(key, path);
+  bool utf8 = true;
+  for (std::size_t at = 0; at < path.size() && utf8; at += Utf8SequenceLength(path, at)) {
+    utf8 = Utf8SequenceLength(path, at) != 0;
+  }
+  if (utf8) return *this;
+  std::string hex;
+  for (const char byte : path) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(byte));
+    hex += two;
+  }
+  return AddRaw((std::string(key) + "_bytes").c_str(), JsonString(hex));
+}
+
 JsonObject& JsonObject::AddNumber(const char* key, std::int64_t value) {
   return AddRaw(key, std::to_string(value));
 }

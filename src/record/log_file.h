@@ -4,15 +4,22 @@
 // cut can cost at most the line being written, never one before it.
 // The build picks log_file_posix.cpp or log_file_win32.cpp.
 #pragma once
+#include <chrono>
 #include <string>
 
 namespace orvanel {
 
+// How long an append waits for its turn among appenders.
+inline constexpr std::chrono::milliseconds kLogTurnWait{3000};
+
 // Creates the file when it is missing; false with a reason when it cannot be
-// opened for appending.
+// opened for appending or is not a regular file (a FIFO, a device or a socket
+// could hold a run up for ever, and none can be synced).
 bool CheckLogFile(const std::string& path, std::string& error);
 
-// line without its newline; false with a reason when it could not be written.
-bool AppendLogLine(const std::string& path, const std::string& line, std::string& error);
+// line without its newline; false with a reason when it could not be written,
+// also when no turn came within lockWait.
+bool AppendLogLine(const std::string& path, const std::string& line, std::string& error,
+                   std::chrono::milliseconds lockWait = kLogTurnWait);
 
 }  // namespace orvanel

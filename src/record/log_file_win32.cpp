@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -22,11 +23,22 @@ class Handle {
   HANDLE h_;
 };
 
+// Paths come as UTF-8 (the command line is read as UTF-16): the ANSI calls
+// would read them in another code page.
+std::wstring Wide(const std::string& utf8) {
+  const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
+  if (count > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), count);
+  }
+  return wide;
+}
+
 // FlushFileBuffers wants GENERIC_WRITE, which brings FILE_WRITE_DATA along; the
 // write itself is made an append by its offset (see AppendLogLine). Other
 // processes share the file for writing and append the same way.
 HANDLE OpenForAppend(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_WRITE,
+  return CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -34,7 +46,7 @@ HANDLE OpenForAppend(const std::string& path) {
 // A file we may append to but not read is left as it is.
 bool EndsInNewline(const std::string& path, LONGLONG size) {
   if (size == 0) return true;
-  const Handle file(CreateFileA(path.c_str(), GENERIC_READ,
+  const Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return true;
@@ -61,28 +73,52 @@ bool Fail(std::string& error) {
   return false;
 }
 
+// A pipe, the console or a device can neither be read back nor flushed to
+// disk, and may hold a run up.
+bool IsRegular(HANDLE file, std::string& error) {
+  if (GetFileType(file) == FILE_TYPE_DISK) return true;
+  error = "not a regular file (a pipe, the console or a device)";
+  return false;
+}
+
+// Another appender holds its turn only for one write and a flush; one that
+// holds it longer must not hold the run up. The byte locked lies far past any
+// data, so other programs' reads and writes are not held up.
+bool TakeTurn(HANDLE file, std::chrono::milliseconds wait, std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    OVERLAPPED turn{};
+    turn.OffsetHigh = 0x7FFFFFFF;
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) return Fail(error);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error = "another program held the log's lock for " + std::to_string(wait.count()) + " ms";
+      return false;
+    }
+    Sleep(10);
+  }
+}
+
 }  // namespace
 
 bool CheckLogFile(const std::string& path, std::string& error) {
   const Handle file(OpenForAppend(path));
-  return file.get() != INVALID_HANDLE_VALUE || Fail(error);
+  if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
+  return IsRegular(file.get(), error);
 }
 
-bool AppendLogLine(const std::string& path, const std::string& line, std::string& error) {
+bool AppendLogLine(const std::string& path, const std::string& line, std::string& error,
+                   std::chrono::milliseconds lockWait) {
   const Handle file(OpenForAppend(path));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
-  // A pipe or the console can neither be read back nor flushed to disk.
-  const bool regular = GetFileType(file.get()) == FILE_TYPE_DISK;
+  if (!IsRegular(file.get(), error)) return false;
   // Our appenders take turns, so that none looks at the file's last byte
-  // while another's line is half there. The byte locked lies far past any
-  // data, so other programs' reads and writes are not held up.
-  OVERLAPPED turn{};
-  turn.OffsetHigh = 0x7FFFFFFF;
-  if (regular && !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn)) return Fail(error);
+  // while another's line is half there.
+  if (!TakeTurn(file.get(), lockWait, error)) return false;
   LARGE_INTEGER before{};
-  if (regular && !GetFileSizeEx(file.get(), &before)) return Fail(error);
+  if (!GetFileSizeEx(file.get(), &before)) return Fail(error);
   std::string whole;
-  if (regular && !EndsInNewline(path, before.QuadPart)) whole = "\n";  // an earlier line cut short
+  if (!EndsInNewline(path, before.QuadPart)) whole = "\n";  // an earlier line cut short
   whole += line + '\n';
   // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the end of the file as one piece, as
   // a FILE_APPEND_DATA handle would.
@@ -95,12 +131,12 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   }
   if (written < whole.size()) {
     // A short write sets no error code: GetLastError would tell an old story.
-    if (regular) TakeBack(file.get(), before.QuadPart, written);
+    TakeBack(file.get(), before.QuadPart, written);
     error = "the disk or quota is full (" + std::to_string(written) + " of " +
             std::to_string(whole.size()) + " bytes written)";
     return false;
   }
-  return !regular || FlushFileBuffers(file.get()) || Fail(error);
+  return FlushFileBuffers(file.get()) || Fail(error);
 }
 
 }  // namespace orvanel

@@ -107,7 +107,7 @@ std::string UtcTimeText(std::chrono::system_clock::time_point time) {
 }
 
 void AddRecordFields(JsonObject& json, const RunRecord& r) {
-  json.Add("start", UtcTimeText(r.start)).Add("port", r.port).Add("path", r.path);
+  json.Add("start", UtcTimeText(r.start)).AddPath("port", r.port).AddPath("path", r.path);
   AddDeviceFields(json, r.device);
   AddIndexOrNull(json, "image_column", r.imageColumn);
   AddIndexOrNull(json, "image_row", r.imageRow);

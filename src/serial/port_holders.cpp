@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/text_bytes.h"
+
 namespace orvanel {
 
 namespace fs = std::filesystem;
@@ -80,7 +82,8 @@ std::string HoldersText(const std::vector<PortHolder>& holders) {
   std::string text;
   for (const PortHolder& holder : holders) {
     text += text.empty() ? "in use by " : ", ";
-    if (!holder.name.empty()) text += holder.name + " ";
+    // Any process may name itself: its name must not rewrite the terminal.
+    if (!holder.name.empty()) text += PrintableText(holder.name) + " ";
     text += "(pid " + std::to_string(holder.pid) + ")";
   }
   return text;

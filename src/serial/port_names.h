@@ -22,10 +22,18 @@ int FixedTableIndex(const std::string& ttyName);
 // The tty name of an index ("ttyS0" for 0); empty when the table has none.
 std::string FixedTableTtyName(int index);
 
-// $ORVANEL_PORT_MAP, else $XDG_RUNTIME_DIR/orvanel/ports, else /tmp/orvanel-<uid>/ports.
-// Empty on Windows, which has no port map.
-std::string PortMapDirectory();
-// Device path for an index: port-map entry first, then the fixed table; empty if none.
+// $ORVANEL_PORT_MAP, else $XDG_RUNTIME_DIR/orvanel/ports (an absolute one),
+// else /tmp/orvanel-<uid>/ports (<fallbackParent>/orvanel-<uid>/ports): where
+// a simulator publishes itself. Empty on Windows, which has no port map.
+std::string PortMapDirectory(const std::string& fallbackParent = "/tmp");
+// The port map to read: PortMapDirectory(), but the fallback under /tmp only
+// while it is this user's and nobody else may write to it (anyone can make
+// folders there); else empty, and only the fixed table counts.
+std::string TrustedPortMapDirectory(const std::string& fallbackParent = "/tmp");
+// A folder (not a link to one) owned by this user that nobody else may write to.
+bool IsPrivateFolder(const std::string& path);
+// Device path for an index: entry of the trusted port map first, then the
+// fixed table; empty if none.
 std::string DevicePathForIndex(int index);
 std::string DevicePathForIndex(int index, const std::string& portMapDirectory);
 // The device a path leads to, the same for every name of it (links, port-map

@@ -3,7 +3,9 @@
 
 namespace orvanel {
 
-std::string PortMapDirectory() { return std::string(); }
+std::string PortMapDirectory(const std::string& /*fallbackParent*/) { return std::string(); }
+std::string TrustedPortMapDirectory(const std::string& /*fallbackParent*/) { return std::string(); }
+bool IsPrivateFolder(const std::string& /*path*/) { return false; }
 
 std::string DevicePathForIndex(int index) { return DevicePathForIndex(index, std::string()); }
 

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
+#include "serial/port_driver.h"
 #include "serial/port_names.h"
 
 namespace orvanel {
@@ -157,13 +159,15 @@ class LinuxPortSource final : public PortDeviceSource {
   explicit LinuxPortSource(LinuxPortRoots roots) : roots_(std::move(roots)) {}
 
   std::unique_ptr<PortDeviceList> OpenList() override {
-    std::map<int, PortDevice> mapped = PortMapDevices();
+    std::set<int> entries;
+    std::map<int, PortDevice> mapped = PortMapDevices(entries);
     std::map<int, PortDevice> sysfs = SysfsDevices();
     std::vector<PortDevice> devices;
     for (auto& [index, device] : mapped) devices.push_back(std::move(device));
     for (auto& [index, device] : sysfs) {
-      // A map entry shadows the fixed-table device of its COM name.
-      if (mapped.count(index) == 0) devices.push_back(std::move(device));
+      // A map entry shadows the fixed-table device of its COM name, also one
+      // that leads nowhere: the resolver opens the entry, not the table's port.
+      if (entries.count(index) == 0) devices.push_back(std::move(device));
     }
     return std::make_unique<SnapshotList>(std::move(devices));
   }
@@ -172,17 +176,21 @@ class LinuxPortSource final : public PortDeviceSource {
 
  private:
   // Keyed by port index, so both parts come in COM order.
-  std::map<int, PortDevice> PortMapDevices() const {
+  // entries: the index of every exact-named entry, listed or not.
+  std::map<int, PortDevice> PortMapDevices(std::set<int>& entries) const {
     std::map<int, PortDevice> ports;
-    const std::string dir = roots_.portMapDirectory.empty() ? PortMapDirectory() : roots_.portMapDirectory;
+    const std::string dir = roots_.portMapDirectory.empty() ? TrustedPortMapDirectory() : roots_.portMapDirectory;
     std::error_code error;  // a listing shows what could be read, never throws
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
       const fs::directory_entry& entry = *it;
       const std::string name = entry.path().filename().string();
       const int index = ComIndexFromName(name);
       std::error_code ignored;
-      // Same rule as the driver's resolver: exact name, leading to a device.
-      if (index < 0 || name != ComName(index) || !fs::is_character_file(entry.path(), ignored)) continue;
+      // Only names --port and the driver take: exact, within the port table
+      // (COM257 on cannot be opened), and leading to a device.
+      if (index < 0 || index >= kHighestPortIndex || name != ComName(index)) continue;
+      entries.insert(index);
+      if (!fs::is_character_file(entry.path(), ignored)) continue;
       const fs::path target = fs::canonical(entry.path(), ignored);
       ports[index] = PortDevice{true, name, Labelled(name, target.string() + " (port map)")};
     }

@@ -12,11 +12,13 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #ifdef __linux__
 #include <linux/serial.h>
+#include <sys/sysmacros.h>
 #endif
 
 #include <algorithm>
@@ -131,10 +133,16 @@ class PosixSerialDevice final : public SerialDevice {
   std::function<void(DrainProbe&)> adjustProbe_;
 };
 
+// The flag is cleared on close only when we set it: root passes another
+// program's TIOCEXCL, and must leave that program's flag as it found it.
 int PosixSerialDevice::TakeExclusive() {
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno;
+  int alreadySet = 0;
+#ifdef TIOCGEXCL
+  if (ioctl(fd_, TIOCGEXCL, &alreadySet) != 0) alreadySet = 0;
+#endif
   if (ioctl(fd_, TIOCEXCL) != 0) return errno;
-  exclusive_ = true;
+  exclusive_ = alreadySet == 0;
   return 0;
 }
 
@@ -242,6 +250,24 @@ void NameHoldersOfBusyPort(const std::string& path, OpenFailure failure, std::st
   if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) *detail = HoldersText(holders);
 }
 
+// Only terminals are ports, and not the console or the controlling
+// terminal: bytes meant for a device must not land on a screen or in
+// /dev/null. nullptr for a port.
+const char* NotAPortReason(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return "not a character device";
+  if (!isatty(fd)) return "not a terminal";
+#ifdef __linux__
+  constexpr unsigned kTtyMajor = 4;      // tty0-63: the virtual consoles
+  constexpr unsigned kConsoleMajor = 5;  // /dev/tty, /dev/console, /dev/ptmx
+  const unsigned deviceMajor = major(info.st_rdev);
+  if (deviceMajor == kConsoleMajor || (deviceMajor == kTtyMajor && minor(info.st_rdev) < 64)) {
+    return "the console";
+  }
+#endif
+  return nullptr;
+}
+
 void ShowConfigurationError(const ErrorBoxFn& errorBox) {
   if (errorBox) errorBox("Unable to configure the serial port", "Error", kMbOk);
 }
@@ -268,21 +294,29 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, const Li
   }
   // From here on the device owns fd, so every early return closes it.
   auto device = std::make_unique<PosixSerialDevice>(fd);
+  if (const char* why = NotAPortReason(fd)) {
+    failure = OpenFailure::Other;
+    if (detail) *detail = std::string("not a serial port (") + why + ")";
+    return nullptr;
+  }
   if (const int error = device->TakeExclusive(); error != 0) {
     failure = FailureFromErrno(error);
     NameHoldersOfBusyPort(path, failure, detail);
+    return nullptr;
+  }
+  // Looked for once the port is ours, so that nobody slips in after the look,
+  // and before the modem lines are touched: a port someone else holds keeps
+  // its lines. What remains is open() itself, which raises DTR and RTS on a
+  // real port whoever else has it open; no call can look before that.
+  if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) {
+    failure = OpenFailure::Busy;
+    if (detail) *detail = HoldersText(holders);
     return nullptr;
   }
   // open() raised DTR and RTS and left the last user's settings (often
   // XON/XOFF and echo) on the line: undo both before anything else.
   device->SetDtr(false);
   device->SetRts(false);
-  // Looked for once the port is ours, so that nobody slips in after the look.
-  if (const std::vector<PortHolder> holders = FindPortHolders(path); !holders.empty()) {
-    failure = OpenFailure::Busy;
-    if (detail) *detail = HoldersText(holders);
-    return nullptr;
-  }
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) {
     failure = FailureFromErrno(errno);

@@ -67,7 +67,13 @@ class Win32SerialDevice : public SerialDevice {
 
   bool Write(const std::uint8_t* bytes, std::size_t count) override {
     DWORD written = 0;
-    return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) != 0;
+    if (WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) != 0 && written == count) {
+      return true;
+    }
+    // A short write (its time-out ran out) fails, and as on POSIX the unsent
+    // tail must not go out ahead of the next frame.
+    PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR);
+    return false;
   }
 
   long Read(std::uint8_t* buffer, std::size_t capacity) override;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "record/exit_codes.h"
@@ -235,6 +236,32 @@ TEST_F(BatchTest, AStopReachesEveryRun) {
   for (const auto& device : devices_) {
     EXPECT_FALSE(device->Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
   }
+}
+
+// The system may have no thread to give: that port fails with the cause,
+// the others are updated.
+TEST_F(BatchTest, APortWhoseThreadCannotStartFailsAlone) {
+  const std::string a = Add(Device26K80()).SlavePath();
+  const std::string b = Add(Device26K80()).SlavePath();
+  CliEnvironment env;
+  int started = 0;
+  env.startThread = [&started](std::function<void()> run) {
+    if (started++ == 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(run));
+  };
+  const std::string log = temp_.path() + "/batch.log";
+  const CliRun run = Run({"--variant", "updater", "--port", a + "," + b, "--log", log}, env);
+  EXPECT_EQ(run.code, kExitUnexpected) << run.out << run.err;
+  EXPECT_NE(run.err.find(a + ": orvanel-cli: cannot start the run: Resource temporarily unavailable"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.Printed(b + ":  Program Ok ")) << run.out;
+  EXPECT_EQ(devices_[0]->Inspect([](const devsim::Engine& e) { return e.FramesCounted(); }), 0);
+  EXPECT_TRUE(devices_[1]->Inspect([](const devsim::Engine& e) { return e.AllFixBlocksWritten(); }));
+  const std::string record = LogLineOf(testing::FileLines(log), a);
+  EXPECT_NE(record.find(R"("outcome":"not started: Resource temporarily unavailable","code":1})"),
+            std::string::npos)
+      << record;
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // of exit codes, the service record's line and file, and the shared console.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <fstream>
 #include <set>
@@ -57,6 +62,8 @@ TEST(BatchExitCode, TheMostSeriousFailureWins) {
   };
   const Case cases[] = {
       {{0, 0, 0, 0}, kExitSuccess},
+      {{0, kExitRecordLost}, kExitRecordLost},
+      {{kExitRecordLost, kExitPortUnusable}, kExitPortUnusable},  // a device left untouched outweighs a lost record
       {{0, kExitPortUnusable}, kExitPortUnusable},
       {{kExitPortUnusable, kExitNoDevice}, kExitNoDevice},
       {{kExitNoDevice, kExitDeviceRefused, 0}, kExitDeviceRefused},
@@ -174,24 +181,61 @@ TEST_F(LogFile, AShortWriteFailsAndLeavesTheFileAsItWas) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
-  EXPECT_NE(error.find("8 of 30 bytes"), std::string::npos) << error;
+  EXPECT_EQ(error, "the file size limit is reached (8 of 30 bytes written)");
   EXPECT_EQ(testing::FileText(file_), before);
 }
 
-// Neither a device nor a pipe can be synced; that is no failure of the log.
-TEST_F(LogFile, NonRegularFilesTakeTheLineWithoutASync) {
+// A FIFO (with or without a reader), a device or a socket is refused before
+// any device is touched: none can be synced, and each could hold a run up.
+TEST_F(LogFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   const std::string fifo = temp_.path() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = temp_.path() + "/socket";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    std::string path;
+    const char* kind;
+  } cases[] = {{fifo, "a FIFO"}, {"/dev/null", "a device"}, {socketPath, "a socket"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(CheckLogFile(c.path, error)) << c.path;
+    EXPECT_EQ(error, std::string("not a regular file (") + c.kind + ")") << c.path;
+    EXPECT_FALSE(AppendLogLine(c.path, "{\"run\":1}", error)) << c.path;
+    std::ostringstream out, err;
+    CliEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    EXPECT_EQ(RunCli({"--port", "/nonexistent/tty", "--log", c.path}, env), kExitUsage);
+    EXPECT_EQ(err.str().rfind("orvanel-cli: cannot open the log " + c.path + ": not a regular file", 0), 0u)
+        << err.str();
+  }
+  // One with a reader too: an append there goes nowhere a service can keep.
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  for (const std::string& path : {std::string("/dev/null"), fifo}) {
-    std::string error;
-    EXPECT_TRUE(AppendLogLine(path, "{\"run\":1}", error)) << path << ": " << error;
-  }
+  std::string error;
+  EXPECT_FALSE(AppendLogLine(fifo, "{\"run\":1}", error));
   char got[32] = {};
-  EXPECT_EQ(::read(reader, got, sizeof got), 10);
-  EXPECT_STREQ(got, "{\"run\":1}\n");
+  EXPECT_EQ(::read(reader, got, sizeof got), 0);
   ::close(reader);
+  ::close(listener);
+}
+
+// Another appender that keeps its turn (stopped, or not one of ours) costs
+// the record, not the run: the append gives up after its wait.
+TEST_F(LogFile, ATurnThatNeverComesEndsTheAppendWithItsCause) {
+  std::ofstream(file_, std::ios::binary) << "{\"run\":1}\n";
+  const int holder = ::open(file_.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::string error;
+  EXPECT_FALSE(AppendLogLine(file_, "{\"run\":2}", error, std::chrono::milliseconds(30)));
+  EXPECT_EQ(error, "another program held the log's lock for 30 ms");
+  ::close(holder);
+  EXPECT_TRUE(AppendLogLine(file_, "{\"run\":2}", error, std::chrono::milliseconds(30))) << error;
+  EXPECT_EQ(testing::FileText(file_), "{\"run\":1}\n{\"run\":2}\n");
 }
 
 TEST_F(LogFile, ConcurrentAppendsStayWholeLines) {

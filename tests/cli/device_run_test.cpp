@@ -1,12 +1,17 @@
 // orvanel-cli against the simulated device: every end of a run gives its
 // texts and its exit code.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <atomic>
 #include <thread>
 
 #include "protocol/board_names.h"
 #include "record/exit_codes.h"
 #include "support/cli_device_rig.h"
+#include "support/temp_dir.h"
 
 namespace orvanel::cli {
 namespace {
@@ -202,20 +207,44 @@ TEST_F(CliDeviceTest, JsonGivesOneObjectALineEndingWithTheExitCode) {
 
 // The service record cannot be written (a full device) or needs no sync (a
 // device file): either way the run's own outcome and exit code stand.
-TEST_F(CliDeviceTest, ALogThatCannotBeWrittenIsReportedWithoutChangingTheOutcome) {
+// A record that cannot be written (here the file size limit, as a full disk)
+// is reported and leaves the device's exit code; with --log-required a
+// programmed device whose record is lost exits 7.
+TEST_F(CliDeviceTest, ALogThatCannotBeWrittenIsReportedAndFailsTheRunOnlyWhenRequired) {
   const struct {
-    const char* log;
-    bool fails;
-  } cases[] = {{"/dev/full", true}, {"/dev/null", false}};
+    bool full;
+    bool required;
+    int code;
+    const char* exitLine;
+  } cases[] = {
+      {false, true, kExitSuccess, R"({"kind":"exit","text":"success","code":0})"},
+      {true, false, kExitSuccess, R"({"kind":"exit","text":"success","code":0})"},
+      {true, true, kExitRecordLost, R"({"kind":"exit","text":"record not written","code":7})"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.log);
+    SCOPED_TRACE(std::to_string(c.full) + std::to_string(c.required));
     StartDevice(Device26K80());
-    const CliRun run = RunOnDevice({"--variant", "updater", "--json", "--log", c.log});
-    EXPECT_EQ(run.code, kExitSuccess);
-    EXPECT_EQ(run.Lines().back(), R"({"kind":"exit","text":"success","code":0})");
-    const std::string event = std::string(R"({"kind":"log_failure","path":")") + c.log + R"(","text":")";
-    EXPECT_EQ(run.out.find(event) != std::string::npos, c.fails) << run.out;
-    EXPECT_EQ(run.err.find("cannot write the log") != std::string::npos, c.fails) << run.err;
+    testing::TempDir dir;
+    const std::string log = dir.path() + "/runs.jsonl";
+    std::ofstream(log) << "{\"run\":1}\n";
+    std::vector<std::string> args = {"--variant", "updater", "--json", "--log", log};
+    if (c.required) args.push_back("--log-required");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.full) {
+      rlimit full = saved;
+      full.rlim_cur = 10;  // the file's size: no byte more
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    }
+    const CliRun run = RunOnDevice(args);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(run.Lines().back(), c.exitLine);
+    const std::string event = R"({"kind":"log_failure","path":")" + log + R"(","text":"File too large"})";
+    EXPECT_EQ(run.out.find(event) != std::string::npos, c.full) << run.out;
+    EXPECT_EQ(run.err.find("cannot write the log") != std::string::npos, c.full) << run.err;
   }
 }
 

@@ -41,6 +41,23 @@ TEST(JsonObject, WritesKeysInOrderWithTheirValues) {
   }
 }
 
+// A path that is not UTF-8 reads back as the same bytes from its _bytes
+// field; its text alone would name another file ("\u00e9" is also "é").
+TEST(JsonObject, APathThatIsNotUtf8KeepsItsBytes) {
+  const struct {
+    std::string path;
+    const char* text;
+  } cases[] = {
+      {"/dev/ttyUSB0", R"({"path":"/dev/ttyUSB0"})"},
+      {"/tmp/caf\xc3\xa9", "{\"path\":\"/tmp/caf\xc3\xa9\"}"},
+      {"/tmp/caf\xe9", R"({"path":"/tmp/caf\u00e9","path_bytes":"2f746d702f636166e9"})"},
+      {"/tmp/\xc3", R"({"path":"/tmp/\u00c3","path_bytes":"2f746d702fc3"})"},  // cut short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JsonObject().AddPath("path", c.path).Text(), c.text);
+  }
+}
+
 TEST(JsonObject, TextCanBeTakenAgainAfterMoreFields) {
   JsonObject json;
   json.Add("kind", "result");

@@ -42,6 +42,7 @@ TEST(ParseOptions, RefusesBadCommandLines) {
       {"--version", "--help"},
       {"--list-ports", "--version"},
       {"--quiet", "--json"},
+      {"--log-required"},  // without --log it would promise nothing
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = ParseOptions(args);

@@ -111,5 +111,27 @@ TEST_F(PortMapTest, APortAnotherProcessHoldsIsRefusedAndTheHolderNamed) {
   }
 }
 
+// Only terminals are ports, and a port-map entry whose device went away is
+// no such device: never the fixed table's port of that name (COM1 is
+// /dev/ttyS0, maybe another board on the line).
+TEST_F(PortMapTest, WhatIsNoSerialPortIsRefusedWithItsReason) {
+  fs::create_symlink(dir_.path() + "/gone", dir_.path() + "/COM1");
+  const struct {
+    const char* port;
+    std::string err;
+  } cases[] = {
+      {"/dev/null", "orvanel-cli: /dev/null is not a serial port (not a terminal)\n"},
+      {"/dev/zero", "orvanel-cli: /dev/zero is not a serial port (not a terminal)\n"},
+      {"/dev/console", "orvanel-cli: /dev/console is not a serial port (the console)\n"},
+      {"COM1", "orvanel-cli: cannot use COM1 (" + dir_.path() + "/COM1): no such device\n"},
+  };
+  for (const auto& c : cases) {
+    if (!fs::exists(c.port) && c.port[0] == '/') continue;
+    const CliRun run = Run({"--port", c.port, "--variant", "updater"});
+    EXPECT_EQ(run.code, kExitPortUnusable) << c.port;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 }  // namespace
 }  // namespace orvanel::cli

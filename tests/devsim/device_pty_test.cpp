@@ -1,5 +1,6 @@
 // The device on a real pseudo-terminal, driven by a small raw client.
 #include "device.h"
+#include "port_publisher.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <cstdlib>
 #include <termios.h>
 #include <unistd.h>
 
@@ -174,6 +177,31 @@ TEST(DevicePty, StopEndsAWaitingDevicePromptly) {
   const auto before = std::chrono::steady_clock::now();
   device.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+}
+
+// The publisher makes the map folder when it is missing; one that was there
+// must be ours and closed to others, or readers would be handed its links.
+TEST(PortPublisherFolder, AFolderOthersMayWriteToIsRefused) {
+  char pattern[] = "/tmp/devsim-publish-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  const std::string map = root + "/ports";
+  {
+    PortPublisher publisher;
+    EXPECT_EQ(publisher.Publish("/dev/null", 5, map), 0);  // made here: ours
+    EXPECT_EQ(publisher.ComNameText(), "COM5");
+  }
+  ASSERT_EQ(::chmod(map.c_str(), 0777), 0);
+  PortPublisher publisher;
+  EXPECT_EQ(publisher.Publish("/dev/null", 5, map), -EPERM);
+  ASSERT_EQ(::chmod(map.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(root.c_str(), 0777), 0);  // a parent anyone may swap the map in
+  EXPECT_EQ(publisher.Publish("/dev/null", 5, map), -EPERM);
+  ASSERT_EQ(::chmod(root.c_str(), 0700), 0);
+  EXPECT_EQ(publisher.Publish("/dev/null", 5, map), 0);
+  publisher.Withdraw();
+  ::rmdir(map.c_str());
+  ::rmdir(root.c_str());
 }
 
 }  // namespace

@@ -121,11 +121,11 @@ TEST_F(ServiceRecord, AnUnwritableLogLeavesTheOutcomeAndSaysSo) {
     const char* cause;
   };
   const Case cases[] = {
-      {WindowVariant::Updater, "/dev/full", "No space left on device"},
+      {WindowVariant::Updater, "/dev/full", "not a regular file (a device)"},
       {WindowVariant::Updater, dir_.path(), "Is a directory"},
       {WindowVariant::Updater, dir_.path() + "/missing/station.log", "No such file or directory"},
-      {WindowVariant::Loader, "/dev/full", "No space left on device"},
-      {WindowVariant::Upgrade, "/dev/full", "No space left on device"},
+      {WindowVariant::Loader, "/dev/full", "not a regular file (a device)"},
+      {WindowVariant::Upgrade, "/dev/full", "not a regular file (a device)"},
   };
   for (const Case& c : cases) {
     const std::string note = std::string("Service record not written: ") + c.cause;

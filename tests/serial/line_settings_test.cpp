@@ -58,5 +58,28 @@ TEST(LineSettings, ValuesWithoutTermiosFormAreRefused) {
   }
 }
 
+// A driver that keeps another framing or speed than asked while tcsetattr
+// succeeds must not go unnoticed.
+TEST(LineSettings, ReadBackNoticesWhatTheDriverDidNotTake) {
+  termios wanted = Cooked();
+  ASSERT_TRUE(ApplyLineSettings(wanted, {115200, 0, 2, 8}));
+  struct Case {
+    const char* name;
+    void (*change)(termios&);
+    bool took;
+  } const cases[] = {
+      {"all kept", [](termios&) {}, true},
+      {"one stop bit", [](termios& t) { t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB); }, false},
+      {"seven data bits", [](termios& t) { t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7; }, false},
+      {"output speed", [](termios& t) { cfsetospeed(&t, B9600); }, false},
+      {"input speed", [](termios& t) { cfsetispeed(&t, B57600); }, false},
+  };
+  for (const Case& c : cases) {
+    termios got = wanted;
+    c.change(got);
+    EXPECT_EQ(LineSettingsTook(wanted, got), c.took) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvanel

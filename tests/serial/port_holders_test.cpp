@@ -1,6 +1,9 @@
 // Finding the other programs that have a port open, over a fake /proc and
 // over the real one with a second process holding a pseudo-terminal.
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+
+#include <cstdarg>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,21 @@ extern "C" int __real_flock(int fd, int operation);
 extern "C" int __wrap_flock(int fd, int operation) {
   if (beforeLock) std::exchange(beforeLock, nullptr)();
   return __real_flock(fd, operation);
+}
+
+// And its ioctl() (--wrap=ioctl): the modem-line requests it made.
+namespace {
+std::vector<unsigned long> modemRequests;
+}  // namespace
+
+extern "C" int __real_ioctl(int fd, unsigned long request, ...);
+extern "C" int __wrap_ioctl(int fd, unsigned long request, ...) {
+  va_list args;
+  va_start(args, request);
+  void* argument = va_arg(args, void*);
+  va_end(args);
+  if (request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET) modemRequests.push_back(request);
+  return __real_ioctl(fd, request, argument);
 }
 
 namespace orvanel {
@@ -71,6 +89,8 @@ TEST_F(FakeProc, NothingToReportForAFreeDeviceOrANonDevice) {
   EXPECT_TRUE(FindPortHolders(root.path() + "/none", root.path(), 1).empty());
   EXPECT_EQ(HoldersText({}), "");
   EXPECT_EQ(HoldersText({PortHolder{5, ""}}), "in use by (pid 5)");
+  // A process names itself: escape sequences in the name must not reach a terminal.
+  EXPECT_EQ(HoldersText({PortHolder{6, "x\x1b[2J\x1b]0;t\x07\xc2\x9by"}}), "in use by x?[2J?]0;t??y (pid 6)");
 }
 
 // Only targets under /dev/ are followed: a descriptor on a hung network or
@@ -127,6 +147,30 @@ TEST(PortHolders, AProgramThatOpensThePortJustBeforeTheLockIsFound) {
   EXPECT_TRUE(holder.ok());
   EXPECT_EQ(driver.LastOpenFailure(32), OpenFailure::Busy);
   EXPECT_EQ(driver.LastOpenDetail(32), "in use by plainholder (pid " + std::to_string(holder.pid()) + ")");
+}
+
+// A refused open leaves the other program's port alone: its modem lines are
+// not driven, and its own exclusive flag (which root passes) stays set.
+TEST(PortHolders, ARefusedOpenLeavesTheHoldersPortAlone) {
+  testing::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  testing::PlainHolder holder(pty.slavePath());
+  ASSERT_TRUE(holder.ok());
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCEXCL), 0);  // as the holder would
+  }
+
+  modemRequests.clear();
+  PortDriver driver([&pty](int) { return pty.slavePath(); });
+  EXPECT_EQ(driver.PortOpen(32, 115200, 0, 2, 8, 0), nullptr);
+  EXPECT_EQ(driver.LastOpenFailure(32), OpenFailure::Busy);
+  EXPECT_TRUE(modemRequests.empty()) << modemRequests.size() << " modem-line requests";
+  if (!root) GTEST_SKIP() << "passing another program's TIOCEXCL needs root";
+  int exclusive = 0;
+  ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 1) << "the holder's exclusive flag was cleared";
+  ::ioctl(pty.slaveFd(), TIOCNXCL);
 }
 
 }  // namespace

@@ -152,10 +152,13 @@ TEST_F(FakeSysfs, PortMapFirstThenRealDevicesInComOrder) {
   MapEntry("COM7", root.path() + "/gone");                   // dangling
   MapEntry("notes", "/dev/null");
   MapEntry("com3", "/dev/null");                             // the resolver only knows COM3
+  MapEntry("COM256", "/dev/null");                           // the port table's last
+  MapEntry("COM257", "/dev/null");                           // past it: --port refuses it
 
   EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{
                                    "COM2 = /dev/null (port map)",
                                    "COM9 = /dev/null (port map)",
+                                   "COM256 = /dev/null (port map)",
                                    "COM1 = Serial port (/dev/ttyS0)",
                                    "COM36 = FTDI FT232R USB UART (/dev/ttyUSB3)",
                                    "COM65 = USB serial port 2341:0043 (/dev/ttyACM0)",
@@ -166,6 +169,10 @@ TEST_F(FakeSysfs, MapEntryShadowsTheTableDeviceOfItsName) {
   AddTty("ttyUSB3", "usb1/1-1/1-1:1.0/ttyUSB3", "ftdi_sio");
   MapEntry("COM36", "/dev/null");
   EXPECT_EQ(Names(Snapshot()), (std::vector<std::string>{"COM36 = /dev/null (port map)"}));
+  // Also when it leads nowhere: --port COM36 opens the entry, not the table's port.
+  fs::remove(roots.portMapDirectory + "/COM36");
+  MapEntry("COM36", root.path() + "/gone");
+  EXPECT_TRUE(Names(Snapshot()).empty());
 }
 
 TEST_F(FakeSysfs, MissingRootsGiveAnEmptyList) {

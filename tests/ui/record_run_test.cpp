@@ -34,7 +34,7 @@ struct RecordCase {
 };
 
 TEST(QtRecord, EachWindowRunLeavesItsLine) {
-  const std::string note = "Service record not written: No space left on device";
+  const std::string note = "Service record not written: not a regular file (a device)";
   const RecordCase cases[] = {
       {"main, --log", kUpdaterIdentity, 0, false, false, false, "\"outcome\":\" Program Ok \",\"code\":0,", 3},
       {"main, checksum error", kUpdaterIdentity, 0, true, true, false,

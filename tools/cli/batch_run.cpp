@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "batch_console.h"
@@ -41,6 +42,28 @@ void PrintJsonResults(const std::vector<RunRecord>& records, int code, BatchCons
     console.Line(false, result.Text());
   }
   console.Line(false, JsonLine(ExitEvent(code)));
+}
+
+// A port whose thread could not start fails alone, with the cause.
+bool StartThread(const CliEnvironment& env, std::function<void()> run, std::vector<std::thread>& threads,
+                 std::string& error) {
+  try {
+    threads.push_back(env.startThread ? env.startThread(std::move(run)) : std::thread(std::move(run)));
+    return true;
+  } catch (const std::system_error& e) {
+    error = e.code().message();
+    return false;
+  }
+}
+
+PortResult NotStarted(const std::string& port, const std::string& error) {
+  PortResult result;
+  result.code = kExitUnexpected;
+  result.record.start = std::chrono::system_clock::now();
+  result.record.port = port;
+  result.record.exitCode = result.code;
+  result.record.outcome = "not started: " + error;
+  return result;
 }
 
 }  // namespace
@@ -85,7 +108,7 @@ int RunBatch(const Options& options, const GeneratedImageSet& imageSet, WindowVa
   if (env.abortFlag) env.abortFlag(&stop);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < ports.size(); ++i) {
-    threads.emplace_back([&, i] {
+    std::function<void()> run = [&, i] {
       // Plain lines carry their port in front; JSON events carry it inside.
       const std::string prefix = options.json ? "" : ports[i] + ": ";
       LineStream out(prefix, [&console](const std::string& line) { console.Line(false, line); });
@@ -102,10 +125,19 @@ int RunBatch(const Options& options, const GeneratedImageSet& imageSet, WindowVa
       runEnv.abortFlag = [&relay, i](std::atomic<std::uint8_t>* flag) { relay.Set(i, flag); };
       results[i] = UpdatePort(options, &ports[i], imageSet, variant, runEnv, output);
       relay.RunEnded();
-    });
+    };
+    std::string error;
+    if (StartThread(env, std::move(run), threads, error)) continue;
+    results[i] = NotStarted(ports[i], error);
+    LineStream err(ports[i] + ": ", [&console](const std::string& line) { console.Line(true, line); });
+    err << "orvanel-cli: cannot start the run: " << error << '\n' << std::flush;
+    AppendRecord(options, results[i].record, nullptr, err);
+    relay.RunEnded();
   }
   relay.RelayUntilEnded();
-  for (std::thread& t : threads) t.join();
+  for (std::thread& t : threads) {
+    if (t.joinable()) t.join();
+  }
   if (env.abortFlag) env.abortFlag(nullptr);
   console.Finish();
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "images/generated_image_set.h"
@@ -35,6 +36,9 @@ struct CliEnvironment {
   // (to read its counters); for benchmarks.
   std::function<void(Protocol&)> beforeRun;
   std::function<void(const Protocol&)> afterRun;
+  // Starts one port's thread of a batch; empty: std::thread. May throw
+  // std::system_error as std::thread does when the system has none to give.
+  std::function<std::thread(std::function<void()>)> startThread;
 };
 
 int RunCli(const std::vector<std::string>& arguments, const CliEnvironment& env);

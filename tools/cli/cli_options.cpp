@@ -79,6 +79,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--help" || arg == "-h") {
       o.action = Action::Help;
       ++actions;
+    } else if (arg == "--log-required") {
+      o.logRequired = true;
     } else if (arg == "--quiet" || arg == "-q") {
       o.quiet = true;
     } else if (arg == "--json") {
@@ -89,13 +91,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (actions > 1) return Refuse("--list-ports, --version and --help exclude each other");
   if (o.quiet && o.json) return Refuse("--quiet and --json exclude each other");
+  if (o.logRequired && !o.logPath) return Refuse("--log-required needs --log");
   parsed.ok = true;
   return parsed;
 }
 
 std::string HelpText() {
   return std::string(
-      "Usage: orvanel-cli [--port COMn|PATH]... [--quiet | --json] [--log FILE] [--variant NAME]\n"
+      "Usage: orvanel-cli [--port COMn|PATH]... [--quiet | --json] [--log FILE [--log-required]]\n"
+      "                   [--variant NAME]\n"
       "   or: orvanel-cli --list-ports | --version | --help\n"
       "\n"
       "Finds the device's bootloader on the serial port and programs the image this\n"
@@ -106,7 +110,10 @@ std::string HelpText() {
       "                     Several ports (--port A --port B, or --port A,B) are\n"
       "                     updated at the same time, each line prefixed with its port,\n"
       "                     and end with a summary table\n"
-      "  --log FILE         append one JSON line per device run to FILE (service record)\n"
+      "  --log FILE         append one JSON line per device run to FILE (service record),\n"
+      "                     a regular file; a line that cannot be written is reported,\n"
+      "                     and the exit code stays the device's\n"
+      "  --log-required     a device programmed whose line could not be written exits 7\n"
       "  --list-ports       list the serial ports present, with their friendly names\n"
       "  --quiet            print nothing but errors; the exit code tells the outcome\n"
       "  --json             one JSON object a line for every event, ending with \"exit\"\n"
@@ -114,8 +121,10 @@ std::string HelpText() {
       "  --version          identity, titles, build stamps and the images carried\n"
       "  --help             this text\n"
       "\n"
-      "Ctrl-C stops the run (every run of a batch) at its next reply wait\n"
-      "(\" User Abort !! \"); a second Ctrl-C ends the program at once.\n"
+      "Ctrl-C, SIGTERM and SIGHUP stop the run (every run of a batch) at its next\n"
+      "reply wait, before the device is touched when programming has not begun\n"
+      "(\" User Abort !! \", exit 4, the record written); a second one ends the program\n"
+      "at once (exit 130, 143 or 129), after a record line being written.\n"
       "\n"
       "Exit codes:\n") + ExitCodeHelp() + BatchExitCodeHelp();
 }

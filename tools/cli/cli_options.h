@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::string> port;  // "COMn" or a device path, as given (the first of ports)
   std::vector<std::string> ports;   // every port named, in order; two or more: a batch
   std::optional<std::string> logPath;  // --log: the service record to append to
+  bool logRequired = false;            // --log-required: a lost record is a failure
   std::optional<WindowVariant> variant;
   bool quiet = false;
   bool json = false;

@@ -3,15 +3,29 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace orvanel::cli {
 
-// Every Ctrl-C stores 1 into the flag last given to SetInterruptTarget
-// (nothing while none is set); none ends the program. A closed standard output
-// or a full log file does not end it either.
+// The first stop (Ctrl-C, SIGTERM or SIGHUP; on Windows Ctrl-C, Ctrl-Break, a
+// closed console, logoff or shutdown) stores 1 into the flag given to
+// SetInterruptTarget, also into one given after it: the run stops at its next
+// reply wait and its record is written. A second ends the program at once
+// with 128 + the signal (130, 143, 129), after a record line being written.
+// A closed standard output or a full log file does not end it.
 void InstallInterruptHandler();
 void SetInterruptTarget(std::atomic<std::uint8_t>* flag);
 
+// The run has ended and its record is written: a close, logoff or shutdown
+// waiting for it may let Windows end the process now. Nothing on POSIX.
+void RunFinished();
+
 bool StandardErrorIsTerminal();
+
+// The arguments after the program's name, as UTF-8. Windows: read from the
+// UTF-16 command line, as argv holds them in the ANSI code page, which loses
+// every character outside it (a path with such a name could not be opened).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 }  // namespace orvanel::cli

@@ -57,6 +57,7 @@ ConsoleFront::ConsoleFront(FrontWindowSetup setup, const GeneratedImageSet& imag
       bar_(presenter.Bar()),
       overall_(presenter.OverallBar()) {
   if (const std::atomic<std::uint8_t>* stop = setup.stop) {
+    flow_.protocol.HeldStop = stop;
     host_.SetPump([this, stop] {
       if (stop->load() != 0) flow_.protocol.AbortRequested = 1;
     });

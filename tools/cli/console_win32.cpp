@@ -2,28 +2,86 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include "console.h"
+#include "exit_hold.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
 
 namespace orvanel::cli {
 namespace {
 
 std::atomic<std::atomic<std::uint8_t>*> interruptTarget{nullptr};
+std::atomic<bool> stopSeen{false};
+// Set once the record is written; a close, logoff or shutdown waits for it.
+HANDLE runFinished = nullptr;
+// Windows ends the process 5 s after a close (longer for logoff and
+// shutdown); the run ends within this or not at all.
+constexpr DWORD kEndingWaitMs = 4500;
 
-// Every press only asks again: a run must not die half-way through the
+bool IsEnding(DWORD event) {
+  return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+}
+
+// A first press or close only asks: a run must not die half-way through the
 // device's memory.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  const bool ending = IsEnding(event);
+  if (!ending && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (stopSeen.exchange(true) && !ending) {
+    ExitWhenNoLineIsWritten(128 + 2);  // as after a second SIGINT
+    return TRUE;
+  }
   std::atomic<std::uint8_t>* flag = interruptTarget.load();
   if (flag != nullptr) flag->store(1);
+  // Returning lets Windows end the process: not before the record is written.
+  if (ending && runFinished != nullptr) WaitForSingleObject(runFinished, kEndingWaitMs);
   return TRUE;
 }
 
 }  // namespace
 
-void InstallInterruptHandler() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+void InstallInterruptHandler() {
+  runFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
 
-void SetInterruptTarget(std::atomic<std::uint8_t>* flag) { interruptTarget.store(flag); }
+void SetInterruptTarget(std::atomic<std::uint8_t>* flag) {
+  interruptTarget.store(flag);
+  if (flag != nullptr && stopSeen.load()) flag->store(1);
+}
 
-bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+void RunFinished() {
+  if (runFinished != nullptr) SetEvent(runFinished);
+}
+
+// The progress lines are drawn with escape codes: a console that cannot take
+// them (before Windows 10) gets plain lines only, as a pipe does.
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(bytes > 0 ? static_cast<std::size_t>(bytes) : 1u, '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), bytes, nullptr, nullptr);
+    text.resize(text.size() - 1);  // the terminating zero
+    arguments.push_back(std::move(text));
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
+bool StandardErrorIsTerminal() {
+  if (_isatty(_fileno(stderr)) == 0) return false;
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(err, &mode)) return false;
+  return SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT) != 0;
+}
 
 }  // namespace orvanel::cli

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   CliEnvironment env;
   env.errIsTerminal = StandardErrorIsTerminal();
   env.abortFlag = SetInterruptTarget;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return RunCli(arguments, env);
+  const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  const int code = RunCli(arguments, env);
+  RunFinished();
+  return code;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "console_presenter.h"
+#include "exit_hold.h"
 #include "json_sink.h"
 #include "protocol/protocol.h"
 #include "record/log_file.h"
@@ -59,20 +60,6 @@ void ReportPortFailure(const Protocol& protocol, const PortDriver& ports, const 
     err << "orvanel-cli: " << where << " is " << detail << '\n' << std::flush;
   }
   if (json) json->Emit(e);
-}
-
-// A failed append is reported, but leaves the run's outcome and code as they are.
-void AppendRecord(const Options& options, const RunRecord& record, EventSink* json, std::ostream& err) {
-  if (!options.logPath) return;
-  std::string error;
-  if (AppendLogLine(*options.logPath, RecordJsonLine(record), error)) return;
-  err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n' << std::flush;
-  if (!json) return;
-  CliEvent e;
-  e.kind = EventKind::LogFailure;
-  e.path = *options.logPath;
-  e.text = error;
-  json->Emit(e);
 }
 
 struct PortSetup {
@@ -180,6 +167,25 @@ int FinishRecord(const Flow& flow, const RunEnd& end, RunRecord& record) {
 
 }  // namespace
 
+bool AppendRecord(const Options& options, const RunRecord& record, EventSink* json, std::ostream& err) {
+  if (!options.logPath) return true;
+  std::string error;
+  bool written = false;
+  {
+    const LineWriteHold hold;  // a second stop waits for the whole line
+    written = AppendLogLine(*options.logPath, RecordJsonLine(record), error);
+  }
+  if (written) return true;
+  err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n' << std::flush;
+  if (!json) return false;
+  CliEvent e;
+  e.kind = EventKind::LogFailure;
+  e.path = *options.logPath;
+  e.text = error;
+  json->Emit(e);
+  return false;
+}
+
 PortResult UpdatePort(const Options& options, const std::string* portText,
                       const GeneratedImageSet& imageSet, WindowVariant variant,
                       const CliEnvironment& env, const PortOutput& output) {
@@ -208,7 +214,8 @@ PortResult UpdatePort(const Options& options, const std::string* portText,
   if (env.afterRun) env.afterRun(flow.protocol);
 
   result.code = FinishRecord(flow, end, record);
-  AppendRecord(options, record, sinks.JsonOnly(), err);
+  const bool recorded = AppendRecord(options, record, sinks.JsonOnly(), err);
+  if (!recorded && options.logRequired && result.code == kExitSuccess) result.code = kExitRecordLost;
   sinks.Events().Emit(ExitEvent(result.code));
   return result;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli_app.h"
+#include "cli_event.h"
 #include "cli_options.h"
 #include "progress_line.h"
 #include "record/exit_codes.h"
@@ -37,6 +38,12 @@ struct PortResult {
 PortResult UpdatePort(const Options& options, const std::string* portText,
                       const GeneratedImageSet& imageSet, WindowVariant variant,
                       const CliEnvironment& env, const PortOutput& output);
+
+// Appends the record to options.logPath when set. A failed append is
+// reported (on err, and as an event on json when not null), but leaves the
+// run's outcome and code as they are.
+// False when a line was to be written and was not.
+bool AppendRecord(const Options& options, const RunRecord& record, EventSink* json, std::ostream& err);
 
 // Which run a --port value names: two values that name one port (COM3 and
 // com3, a path and a link to it, a COM name and its port-map entry's device)

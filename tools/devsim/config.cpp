@@ -94,6 +94,13 @@ Failure Failure::Flood(std::vector<std::uint8_t> bytes) {
   return f;
 }
 
+Failure Failure::LateEntry(int delay_ms) {
+  Failure f;
+  f.kind = Kind::kLateEntry;
+  f.delay_ms = delay_ms;
+  return f;
+}
+
 Failure Failure::LateRecord(int fill_bytes, int byte_ms, int latest_ms) {
   Failure f;
   f.kind = Kind::kLateRecord;

@@ -78,6 +78,7 @@ struct Failure {
     kLateRecord,     // `count` 'K' bytes trickle `delay_ms` apart before the record, which leaves
                      // no later than `latest_ms` after the identity (a repeated 'K' after an
                      // identity only commits it again); first identity of a visit only
+    kLateEntry,      // answer the programming-mode entry byte after `delay_ms`
   };
   Kind kind = Kind::kRefuse;
   int frame = 0;
@@ -93,6 +94,7 @@ struct Failure {
   static Failure Late(int frame, int delay_ms);
   static Failure Flood(std::vector<std::uint8_t> bytes = {});
   static Failure LateRecord(int fill_bytes, int byte_ms, int latest_ms);
+  static Failure LateEntry(int delay_ms);
 };
 
 // Line timing, off by default: every byte in both directions takes

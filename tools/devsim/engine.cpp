@@ -102,7 +102,8 @@ void Engine::OnCommand(const Frame& frame, std::vector<Output>& out) {
       c.phase = Phase::kProgramming;
       reader_.SetBootFramesAllowed(false);
       entry.answer = 'K';
-      out.push_back({{kAck}, LineMicros(1), false});
+      const Failure* late = failures_.For(Failure::Kind::kLateEntry);
+      out.push_back({{kAck}, LineMicros(1) + (late ? late->delay_ms * 1000LL : 0), false});
     }
     log_.push_back(std::move(entry));
     return;

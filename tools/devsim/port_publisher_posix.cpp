@@ -13,11 +13,24 @@ namespace {
 constexpr int kFirstFreeCom = 200;
 constexpr int kLastCom = 256;
 
+// A folder above the map that we did not make must not let another user swap
+// the map out: ours or the system's, and sticky where everyone may write (/tmp).
+bool SafeParent(const std::string& part) {
+  struct stat st{};
+  if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
+}
+
+// Makes the folders that are missing; -EPERM when one that was there is not
+// safe, or the map folder itself is not ours alone (readers would not trust it).
 int MakeDirectories(const std::string& path) {
   for (std::size_t at = 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
     const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -errno;
+    if (::mkdir(part.c_str(), 0700) == 0) continue;
+    if (errno != EEXIST) return -errno;
+    if (at == path.size() ? !orvanel::IsPrivateFolder(part) : !SafeParent(part)) return -EPERM;
   }
   return 0;
 }
