@@ -22,8 +22,9 @@ struct Picture {
       for (int x = r.x; x < r.x + r.width; ++x) pixels[y * 20 + x] = colour;
     }
   }
-  // The alpha byte is not the picture's: a check must ignore it.
-  std::uint32_t At(int x, int y) const { return 0xFF000000u | pixels[y * 20 + x]; }
+  // Grabs differ in the top byte (Qt's opaque alpha, a DIB's zero), and
+  // even columns here have it: only the colour may count.
+  std::uint32_t At(int x, int y) const { return (x % 2 == 0 ? 0xFF000000u : 0u) | pixels[y * 20 + x]; }
 };
 
 TEST(PictureCheck, RefusesEachFaultOfABadScreenshot) {
