@@ -43,9 +43,9 @@ Form* Keep(std::vector<std::unique_ptr<QWidget>>& forms, std::unique_ptr<Form> f
 }
 
 // Before the creation steps, which may already show a dialog.
-void Route(QWidget* form, Flow& flow, std::vector<std::string>& unbound) {
+void Route(QWidget* form, const RouteResolver& routes, std::vector<std::string>& unbound) {
   if (form == nullptr) return;
-  for (std::string& route : BindRoutes(form, FlowRoutes(flow))) unbound.push_back(std::move(route));
+  for (std::string& route : BindRoutes(form, routes)) unbound.push_back(std::move(route));
 }
 
 }  // namespace
@@ -61,7 +61,9 @@ AppContext::~AppContext() {
   while (!forms_.empty()) forms_.pop_back();
 }
 
-void AppContext::CreateForms() {
+void AppContext::CreateForms() { CreateForms(FlowRoutes(flow_)); }
+
+void AppContext::CreateForms(const RouteResolver& routes) {
   const WindowVariant variant = flow_.Variant();
   FormViews views;
   TForm5* form5 = nullptr;
@@ -85,7 +87,7 @@ void AppContext::CreateForms() {
   for (QWidget* form : {static_cast<QWidget*>(form5), static_cast<QWidget*>(form6),
                         static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
                         static_cast<QWidget*>(form3.get()), static_cast<QWidget*>(form4.get())}) {
-    Route(form, flow_, unbound);
+    Route(form, routes, unbound);
   }
   routeError_ = UnboundRoutesError(unbound);
   if (!routeError_.empty()) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "front/flow.h"
+#include "front/routes.h"
 #include "ui/qt_host.h"
 
 class QWidget;
@@ -39,8 +40,11 @@ class AppContext {
   const std::vector<std::string>& Arguments() const { return flow_.Arguments(); }
 
   // Creates the forms in start-up order: the variant's front window, then
-  // TForm1 to TForm4. Stops after a front window whose creation failed.
+  // TForm1 to TForm4. Stops after a front window whose creation failed, and
+  // before any creation step when a designed route is left unbound.
   void CreateForms();
+  // The same with `routes` for the flow's handlers: tests leave one out.
+  void CreateForms(const RouteResolver& routes);
   // The widget of the flow's front window.
   QWidget* FrontWindow() const;
 

@@ -4,7 +4,8 @@
 //                        character height; positive, the character cell
 //   designPosition (QPoint)  where a top-level form is first placed
 //   borderStyle (string) "single" (fixed size, minimise box), "singleMax"
-//                        (fixed size, minimise and maximise), "dialog",
+//                        (fixed size: its maximise box is left out, as it
+//                        could not maximise), "dialog",
 //                        "sizeable" (default)
 #pragma once
 #include <QFont>

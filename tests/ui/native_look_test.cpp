@@ -64,6 +64,24 @@ TEST(NativeLook, DialogsAreOwnedByTheFrontWindowAndKeepTheirFrames) {
   }
 }
 
+// A window of fixed size keeps its minimise box but shows no maximise box
+// that could not maximise, whatever its design's border.
+TEST(NativeLook, FixedSizeWindowsHaveNoMaximiseBox) {
+  for (const char* identity : {kUpdaterIdentity, kUpgradeIdentity, kLoaderIdentity}) {
+    SCOPED_TRACE(identity);
+    TestApp app(identity);
+    AppContext& ctx = app.Create();
+    QWidget* front = ctx.FrontWindow();
+    EXPECT_EQ(front->minimumSize(), front->maximumSize()) << "the front window is of fixed size";
+    EXPECT_TRUE(front->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    for (QWidget* form : {front, static_cast<QWidget*>(ctx.Form2), static_cast<QWidget*>(ctx.Form3)}) {
+      SCOPED_TRACE(form->objectName().toStdString());
+      EXPECT_EQ(form->minimumSize(), form->maximumSize());
+      EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+  }
+}
+
 TEST(NativeLook, LoaderPortDialogStaysOwnedAsAToolWindow) {
   TestApp app(kLoaderIdentity);
   AppContext& ctx = app.Create();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,26 @@ TEST(Routes, EveryVariantStartsWithEveryRouteBound) {
     SCOPED_TRACE(identity);
     TestApp app(identity);
     EXPECT_EQ(app.Create().StartupError(), "");
+  }
+}
+
+// The same with a handler gone: the start stops, naming the route, before
+// any window exists, so the user never meets a dead control.
+TEST(Routes, AnUnboundRouteStopsTheStart) {
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity}) {
+    SCOPED_TRACE(identity);
+    TestApp app(identity);
+    AppContext& ctx = app.Create(false);
+    const RouteResolver flowRoutes = FlowRoutes(ctx.flow());
+    ctx.CreateForms([&flowRoutes](const char* form, const char* handler) -> std::function<void()> {
+      if (std::string(form) == "TForm3" && std::string(handler) == "Button1Click") return {};
+      return flowRoutes(form, handler);
+    });
+    EXPECT_EQ(ctx.StartupError(),
+              "Internal error: designed routes without a control or handler:\n"
+              "TForm3: Button1 Click -> Button1Click");
+    EXPECT_EQ(ctx.Form1, nullptr);
+    EXPECT_EQ(ctx.Form3, nullptr);
   }
 }
 
