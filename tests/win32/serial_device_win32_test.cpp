@@ -68,6 +68,38 @@ class CommFaults {
   testing::ImportPatch reads_;
 };
 
+// A driver whose writes time out half-way, as a stalled line (flow control,
+// a full queue) does: WriteFile succeeds having sent only part. The program's
+// purges are recorded.
+class WriteFaults {
+ public:
+  WriteFaults()
+      : writes_("kernel32.dll", "WriteFile", reinterpret_cast<void*>(&HalfWrite)),
+        purges_("kernel32.dll", "PurgeComm", reinterpret_cast<void*>(&RecordedPurge)) {
+    active_ = this;
+  }
+  ~WriteFaults() { active_ = nullptr; }
+  bool ok() const { return writes_.ok() && purges_.ok(); }
+
+  bool shortWrites = false;
+  std::vector<DWORD> purgeFlags;
+
+ private:
+  static BOOL WINAPI HalfWrite(HANDLE handle, LPCVOID bytes, DWORD count, LPDWORD written,
+                               LPOVERLAPPED overlapped) {
+    const DWORD sent = active_->shortWrites ? count / 2 : count;
+    return active_->writes_.original<decltype(&WriteFile)>()(handle, bytes, sent, written, overlapped);
+  }
+  static BOOL WINAPI RecordedPurge(HANDLE handle, DWORD flags) {
+    active_->purgeFlags.push_back(flags);
+    return active_->purges_.original<decltype(&PurgeComm)>()(handle, flags);
+  }
+
+  static inline WriteFaults* active_ = nullptr;
+  testing::ImportPatch writes_;
+  testing::ImportPatch purges_;
+};
+
 std::string TestPortName() {
   const char* name = std::getenv("ORVANEL_TEST_COM");
   return name != nullptr ? std::string(name) : std::string();
@@ -240,6 +272,30 @@ TEST_F(LoopbackPort, ReopeningAfterCloseWorks) {
     ASSERT_TRUE(device->Write(&byte, 1));
     EXPECT_EQ(ReadBytes(*device, 1), std::vector<std::uint8_t>{byte});
   }
+}
+
+// A write that timed out part-way is a failure, not the frame sent; its unsent
+// tail is dropped from the driver so it cannot go out ahead of the next frame.
+// The receive side is left alone: the device's reply may already be there.
+TEST_F(LoopbackPort, AShortWriteFailsAndPurgesTheUnsentOutput) {
+  auto device = Open();
+  ASSERT_NE(device, nullptr);
+  WriteFaults faults;
+  ASSERT_TRUE(faults.ok());
+  const std::vector<std::uint8_t> frame(64, 0x5A);
+
+  faults.shortWrites = true;
+  EXPECT_FALSE(device->Write(frame.data(), frame.size()));
+  ASSERT_EQ(faults.purgeFlags.size(), 1u);
+  const DWORD tx = PURGE_TXABORT | PURGE_TXCLEAR;
+  EXPECT_EQ(faults.purgeFlags[0] & tx, tx);
+  EXPECT_EQ(faults.purgeFlags[0] & (PURGE_RXABORT | PURGE_RXCLEAR), 0u);
+  EXPECT_EQ(ReadBytes(*device, frame.size() / 2), std::vector<std::uint8_t>(frame.size() / 2, 0x5A));
+
+  faults.shortWrites = false;
+  EXPECT_TRUE(device->Write(frame.data(), frame.size()));
+  EXPECT_EQ(faults.purgeFlags.size(), 1u);  // a whole write purges nothing
+  EXPECT_EQ(ReadBytes(*device, frame.size()), frame);
 }
 
 // The port table as the protocol drives it: index -> "\\.\COM<n+1>" -> this backend.

@@ -44,8 +44,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+// Each install starts with no stop seen (the tests install once a case).
 void InstallInterruptHandler() {
-  runFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  stopSeen.store(false);
+  if (runFinished == nullptr) runFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (runFinished != nullptr) ResetEvent(runFinished);
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
@@ -58,8 +61,6 @@ void RunFinished() {
   if (runFinished != nullptr) SetEvent(runFinished);
 }
 
-// The progress lines are drawn with escape codes: a console that cannot take
-// them (before Windows 10) gets plain lines only, as a pipe does.
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -76,6 +77,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return arguments;
 }
 
+// The progress lines are drawn with escape codes: a console that cannot take
+// them (before Windows 10) gets plain lines only, as a pipe does.
 bool StandardErrorIsTerminal() {
   if (_isatty(_fileno(stderr)) == 0) return false;
   const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
