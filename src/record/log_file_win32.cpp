@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "record/log_file.h"
+#include "record/wide_text_win32.h"
 
 namespace orvanel {
 namespace {
@@ -23,22 +24,11 @@ class Handle {
   HANDLE h_;
 };
 
-// Paths come as UTF-8 (the command line is read as UTF-16): the ANSI calls
-// would read them in another code page.
-std::wstring Wide(const std::string& utf8) {
-  const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
-  if (count > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), count);
-  }
-  return wide;
-}
-
 // FlushFileBuffers wants GENERIC_WRITE, which brings FILE_WRITE_DATA along; the
 // write itself is made an append by its offset (see AppendLogLine). Other
 // processes share the file for writing and append the same way.
 HANDLE OpenForAppend(const std::string& path) {
-  return CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+  return CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -46,7 +36,7 @@ HANDLE OpenForAppend(const std::string& path) {
 // A file we may append to but not read is left as it is.
 bool EndsInNewline(const std::string& path, LONGLONG size) {
   if (size == 0) return true;
-  const Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  const Handle file(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return true;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "record/system_log.h"
+#include "record/wide_text_win32.h"
 
 namespace orvanel {
 namespace {
@@ -21,15 +22,6 @@ class EventSource {
   HANDLE h_;
 };
 
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  }
-  return wide;
-}
-
 bool Fail(std::string& error) {
   error = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
   return false;
@@ -42,7 +34,7 @@ bool Fail(std::string& error) {
 bool SendToSystemLog(const StationRecord& record, std::string& error) {
   const EventSource source;
   if (!source.get()) return Fail(error);
-  const std::wstring text = Wide(StationRecordSummary(record) + "\r\n" + StationRecordLine(record));
+  const std::wstring text = WideFromUtf8(StationRecordSummary(record) + "\r\n" + StationRecordLine(record));
   const wchar_t* strings[] = {text.c_str()};
   const WORD type = record.run.exitCode == 0 ? EVENTLOG_INFORMATION_TYPE : EVENTLOG_WARNING_TYPE;
   constexpr DWORD kRunRecordEvent = 1;

@@ -1,0 +1,10 @@
+#pragma once
+// UTF-8 to UTF-16 for the wide Windows calls: the ANSI ones would read our
+// UTF-8 texts and paths in another code page.
+#include <string>
+
+namespace orvanel {
+
+std::wstring WideFromUtf8(const std::string& utf8);
+
+}  // namespace orvanel
