@@ -16,6 +16,7 @@
 
 #include "blank_word.h"
 #include "line_timing.h"
+#include "protocol/protocol_constants.h"
 #include "serial/port_names.h"
 
 namespace orvanel::simbridge {
@@ -32,7 +33,6 @@ constexpr const char* kBitCyclesToCpuEnv = "ORVANEL_SIM_BIT_CYCLES_TO_CPU";
 // A simulated CPU far faster than real time shortens the bootloader's
 // listen window below what a host can hit: gpsim then holds to real time.
 constexpr const char* kRealTimeEnv = "ORVANEL_SIM_REALTIME";
-constexpr std::uint8_t kAck = 'K';
 constexpr unsigned kTxPinBit = 6;
 constexpr unsigned kConfigBase = 0x300000;  // PIC18 configuration bytes
 constexpr unsigned kConfigBytes = 14;  // RC6/TX on the PIC18F2x8
@@ -169,7 +169,7 @@ bool UsartPtyBridge::LineHigh() const { return rx_pin_->getDrivenState(); }
 void UsartPtyBridge::DriveLine(bool high) { tx_pin_->putState(high); }
 
 void UsartPtyBridge::SendToHost(std::uint8_t byte) {
-  if (acks_wanted_ > 0 && byte == kAck && --acks_wanted_ == 0) Say("acks seen");
+  if (acks_counting_ && acks_wanted_ > 0 && byte == wire::kAck && --acks_wanted_ == 0) Say("acks seen");
   // Nobody on the slave side (EIO) or a full buffer: the byte is lost, as on a cable.
   if (pty_.Master() >= 0) (void)!::write(pty_.Master(), &byte, 1);
 }
@@ -184,6 +184,7 @@ void UsartPtyBridge::TakeFromHost(std::deque<std::uint8_t>& out) {
       byte ^= 0x01;
       Say("flipped bit 0 of line byte " + std::to_string(host_bytes_));
     }
+    if (byte == wire::kEnterProgramming) acks_counting_ = true;
     out.push_back(byte);
   }
 }
@@ -223,6 +224,7 @@ bool UsartPtyBridge::RunCommand(const std::string& line) {
     Say("bit time " + std::to_string(bit_cycles_) + "/" + std::to_string(bit_cycles_to_cpu_) + " cycles");
   } else if (line.rfind("acks ", 0) == 0) {
     acks_wanted_ = std::strtoul(line.c_str() + 5, nullptr, 10);
+    acks_counting_ = false;
   } else {
     Say("unknown command: " + line);
   }

@@ -2,7 +2,9 @@
 // pseudo-terminal published in the port map as a COM port, so the updater
 // talks to the simulated CPU as to a device on a serial line. A control FIFO
 // lets a test reset the CPU, dump its memories, corrupt one line byte and
-// learn when the CPU has accepted a number of frames:
+// learn when the CPU has accepted a number of frames (its answers counted
+// from the host's programming-mode entry byte on, so that identities, which
+// end in 'K' too, never count):
 //   reset | dump <path> | flip <n-th byte from now> | acks <count> |
 //   bit <cycles per bit> [<cycles per bit into the CPU>]
 #pragma once
@@ -99,8 +101,9 @@ class UsartPtyBridge : public Module {
   std::uint64_t bit_cycles_to_cpu_ = kDefaultCyclesPerBit;  // bytes into the CPU
   std::uint64_t host_bytes_ = 0;
   std::uint64_t flip_at_ = 0;  // 0: none
-  unsigned long acks_wanted_ = 0;
-  unsigned resets_ = 0;  // "acks seen" once the CPU sent this many more 'K'
+  unsigned long acks_wanted_ = 0;  // "acks seen" once the CPU sent this many more 'K'
+  bool acks_counting_ = false;     // the entry byte went by since "acks"
+  unsigned resets_ = 0;
 };
 
 }  // namespace orvanel::simbridge
