@@ -1,9 +1,10 @@
 # gpsim's development headers and glib, for the modules loaded into gpsim.
 # gpsim_module(<target> <what> <sources>...) adds the module where both are
 # present and says what is left out where they are not; the normal build does
-# not need them.
+# not need them. Not in a sanitizer build: the system's gpsim carries no
+# sanitizer runtime, so an instrumented module cannot be loaded into it.
 function(gpsim_module target what)
-  if(WIN32)
+  if(WIN32 OR UPDATER_SANITIZE)
     return()
   endif()
   find_path(GPSIM_INCLUDE_DIR gpsim/modules.h)
