@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <gpsim/breakpoints.h>
 #include <gpsim/eeprom.h>
 #include <gpsim/exports.h>
 #include <gpsim/gpsim_time.h>
@@ -190,9 +191,24 @@ void UsartPtyBridge::TakeFromHost(std::deque<std::uint8_t>& out) {
 }
 
 bool UsartPtyBridge::PollControl() {
-  bool reset = false;
-  for (const std::string& line : control_.TakeLines()) reset = RunCommand(line) || reset;
-  return reset;
+  for (const std::string& line : control_.TakeLines()) RunCommand(line);
+  return ResetWhenBetweenInstructions();
+}
+
+// gpsim stalls a flash erase or write by running the clock inside the
+// instruction that set WR; a reset there is undone when that instruction
+// then steps its program counter: the CPU goes on at word 1 with an empty
+// stack, and the next return resets it for underflow and leaves it idle. On
+// the silicon the reset would cut the write short; here it waits the 2 ms
+// until the write ends. (A poll that falls on the very cycle a write ends
+// could still land inside it; the odds are about one in ten thousand.)
+bool UsartPtyBridge::ResetWhenBetweenInstructions() {
+  Processor* cpu = get_active_cpu();
+  if (!reset_pending_ || !cpu || bp.have_pm_write()) return false;
+  reset_pending_ = false;
+  cpu->reset(POR_RESET);
+  Say("reset #" + std::to_string(++resets_));
+  return true;
 }
 
 void UsartPtyBridge::RestartReceiver() { receiver_.Restart(); }
@@ -202,15 +218,10 @@ void Receiver::Restart() {
   busy_ = false;
 }
 
-// True when the command reset the CPU.
-bool UsartPtyBridge::RunCommand(const std::string& line) {
-  Processor* cpu = get_active_cpu();
-  if (line == "reset" && cpu) {
-    cpu->reset(POR_RESET);
-    Say("reset #" + std::to_string(++resets_));
-    return true;
-  }
-  if (line.rfind("dump ", 0) == 0) {
+void UsartPtyBridge::RunCommand(const std::string& line) {
+  if (line == "reset") {
+    reset_pending_ = true;
+  } else if (line.rfind("dump ", 0) == 0) {
     const std::string path = line.substr(5);
     Say((DumpMemories(path) == 0 ? "dumped " : "cannot dump to ") + path);
   } else if (line.rfind("flip ", 0) == 0) {
@@ -228,7 +239,6 @@ bool UsartPtyBridge::RunCommand(const std::string& line) {
   } else {
     Say("unknown command: " + line);
   }
-  return false;
 }
 
 // <path>.program: program memory from address 0, as the CPU reads it, a

@@ -87,7 +87,8 @@ class UsartPtyBridge : public Module {
   std::uint64_t BitCyclesToCpu() const { return bit_cycles_to_cpu_; }
 
  private:
-  bool RunCommand(const std::string& line);
+  void RunCommand(const std::string& line);
+  bool ResetWhenBetweenInstructions();
   int DumpMemories(const std::string& path) const;
 
   LineInput* rx_pin_ = nullptr;          // from the CPU's TX
@@ -104,6 +105,7 @@ class UsartPtyBridge : public Module {
   unsigned long acks_wanted_ = 0;  // "acks seen" once the CPU sent this many more 'K'
   bool acks_counting_ = false;     // the entry byte went by since "acks"
   unsigned resets_ = 0;
+  bool reset_pending_ = false;  // asked for, waiting for a flash write to end
 };
 
 }  // namespace orvanel::simbridge
