@@ -4,14 +4,24 @@ and, on "HOST: unplug ft232" or "HOST: plug ft232", removes the FT232 from
 the running QEMU or adds it back (QMP device_del / device_add). Runs until
 QEMU goes away.
 
-usage: driver_host.py QMP-SOCKET CONSOLE-LOG FT232-DEVICE-SPEC"""
+QEMU 7.2's FT232 model still takes bytes from its line after it has been
+detached, and then crashes in usb_wakeup (seen in about one unplug in ten
+during an update). So the device behind the line is paused, and what it
+already sent is left to drain into the guest, before the unplug; it goes on
+once the removal is complete. The guest sees a device that stops answering
+for a moment and then an adapter that is gone, as a pulled cable gives.
+
+usage: driver_host.py QMP-SOCKET CONSOLE-LOG FT232-DEVICE-SPEC DEVICE-SIDE-PID"""
 import json
+import os
 import select
+import signal
 import socket
 import sys
 import time
 
 POLL_S = 0.01
+DRAIN_S = 0.2  # QEMU reads its line at once while the guest holds the port open
 
 
 def log(text):
@@ -61,11 +71,14 @@ class Qmp:
             return reply
 
     def wait_event(self, name, device_id, seconds):
-        """A removal ends when the guest let go; device_add must wait for it."""
+        """A removal ends when the guest let go; device_add must wait for it.
+        The event is taken: the next removal waits for its own."""
         deadline = time.monotonic() + seconds
         while True:
-            if any(e["event"] == name and e.get("data", {}).get("device") == device_id for e in self.events):
-                return True
+            for event in self.events:
+                if event["event"] == name and event.get("data", {}).get("device") == device_id:
+                    self.events.remove(event)
+                    return True
             message = self.read_message(max(deadline - time.monotonic(), 0))
             if message is None:
                 return False
@@ -81,6 +94,7 @@ def properties(spec):
 
 def main():
     qmp_path, console_path, spec = sys.argv[1:4]
+    device_side = int(sys.argv[4])
     driver, values = properties(spec)
     device_id = values["id"]
     qmp = Qmp(qmp_path)
@@ -97,9 +111,14 @@ def main():
             for raw in lines:
                 line = raw.decode(errors="replace").strip()
                 if line == "HOST: unplug ft232":
-                    log("device_del " + device_id)
-                    qmp.command("device_del", id=device_id)
-                    log("deleted: %s" % qmp.wait_event("DEVICE_DELETED", device_id, 30))
+                    os.kill(device_side, signal.SIGSTOP)
+                    try:
+                        time.sleep(DRAIN_S)
+                        log("device_del " + device_id)
+                        qmp.command("device_del", id=device_id)
+                        log("deleted: %s" % qmp.wait_event("DEVICE_DELETED", device_id, 30))
+                    finally:
+                        os.kill(device_side, signal.SIGCONT)
                 elif line == "HOST: plug ft232":
                     log("device_add " + spec)
                     qmp.command("device_add", driver=driver, **values)
