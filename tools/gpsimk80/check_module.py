@@ -16,7 +16,7 @@ import tempfile
 
 PARTS = ("p18f26k80", "p18f25k80")
 # What the bootloader and the demo application touch.
-NEEDED = {"EECON1", "EECON2", "EEDATA", "EEADR", "EEADRH", "RCSTA", "TXSTA", "TXREG", "RCREG",
+NEEDED = {"EECON1", "EECON2", "EEDATA", "EEADR", "EEADRH", "RCSTA", "TXSTA1", "TXREG", "RCREG",
           "SPBRG", "SPBRGH1", "BAUDCON1", "PIR1", "TBLPTRL", "TABLAT", "TRISC", "LATC", "INTCON", "OSCCON"}
 # RAM bytes flash_rules.asm leaves, with what the silicon gives.
 RULES = [

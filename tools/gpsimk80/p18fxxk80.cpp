@@ -25,13 +25,15 @@ P18FxxK80::P18FxxK80(const char* name, unsigned program_words, unsigned device_i
       device_id_(device_id),
       flash_(this, nullptr),
       ancon0_(this, "ancon0", "Analog select 0"),
-      ancon1_(this, "ancon1", "Analog select 1") {}
+      ancon1_(this, "ancon1", "Analog select 1"),
+      txsta1_(this, usart.txsta, usart.spbrg) {}
 
 P18FxxK80::~P18FxxK80() {
   remove_sfr_register(&ancon0_);
   remove_sfr_register(&ancon1_);
   remove_sfr_register(&usart.spbrgh);
   remove_sfr_register(&usart.baudcon);
+  remove_sfr_register(&txsta1_);
   // The controller is a member: the core's teardown must not reach it.
   remove_sfr_register(flash_.get_reg_eecon1());
   remove_sfr_register(flash_.get_reg_eecon2());
@@ -96,6 +98,8 @@ void P18FxxK80::create_sfr_map() {
   add_sfr_register(&usart.spbrgh, 0xF7D, RegisterValue(0, 0), "spbrgh1");
   add_sfr_register(&usart.baudcon, 0xFA7, RegisterValue(0, 0), "baudcon1");
   usart.set_eusart(true);
+  remove_sfr_register(&usart.txsta);
+  add_sfr_register(&txsta1_, 0xFAC, RegisterValue(0x02, 0), "txsta1");
   init_pir2(pir2, PIR2v2::TMR3IF);
   add_sfr_register(&ancon0_, 0xF5D, RegisterValue(0xFF, 0));
   add_sfr_register(&ancon1_, 0xF5C, RegisterValue(0xFF, 0));

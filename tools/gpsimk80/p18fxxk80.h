@@ -2,7 +2,9 @@
 // gpsim's own PIC18 core. Only what a serial bootloader and a small
 // application touch is modelled: the core, ports A to C, EUSART1, timers 0 to
 // 3, the flash and data-EEPROM controller (k80_flash.h, with the silicon's
-// rules), and the K80 addresses of those registers. The ECAN block, the
+// rules), and the K80 addresses of those registers. TXSTA1 restarts the baud
+// generator when BRGH changes, as the silicon's counts on at once (gpsim's
+// own keeps its old tick: txsta_write.h). The ECAN block, the
 // second EUSART, the ADC and the CCP modules beyond CCP1 are left out; their
 // addresses read as unimplemented.
 #pragma once
@@ -10,6 +12,7 @@
 #include <gpsim/16bit-processors.h>
 
 #include "k80_flash.h"
+#include "txsta_write.h"
 
 namespace orvanel::gpsimk80 {
 
@@ -44,6 +47,7 @@ class P18FxxK80 : public _16bit_processor {
   K80Flash flash_;
   sfr_register ancon0_;
   sfr_register ancon1_;
+  TxstaWrite txsta1_;
 };
 
 }  // namespace orvanel::gpsimk80

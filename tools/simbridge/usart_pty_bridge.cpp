@@ -74,15 +74,36 @@ void LineInput::setDrivenState(bool state) {
   bridge_->OnLineChange(state);
 }
 
+void EdgeCounter::setDrivenState(bool state) {
+  IOPIN::setDrivenState(state);
+  if (state != last_) ++edges_;
+  last_ = state;
+}
+
+unsigned long EdgeCounter::Take() {
+  const unsigned long edges = edges_;
+  edges_ = 0;
+  return edges;
+}
+
 void Receiver::OnLine(bool high) {
   if (busy_ || high) return;
   busy_ = true;
-  bit_ = 0;
+  bit_ = -1;
   byte_ = 0;
-  next_ = BreakAt(get_cycles().get() + bridge_->BitCycles() * 3 / 2, this);  // middle of data bit 0
+  next_ = BreakAt(get_cycles().get() + bridge_->BitCycles() / 2, this);  // middle of the start bit
 }
 
 void Receiver::callback() {
+  if (bit_ < 0) {
+    // A UART takes a low line for a start bit only if it is still low half a
+    // bit later: a pin that dips while a program sets up its port (TRIS
+    // cleared a few instructions before SPEN) starts no byte.
+    busy_ = !bridge_->LineHigh();
+    bit_ = 0;
+    if (busy_) next_ = BreakAt(next_ + bridge_->BitCycles(), this);  // middle of data bit 0
+    return;
+  }
   if (bit_ < kDataBits) {
     if (bridge_->LineHigh()) byte_ |= static_cast<std::uint8_t>(1u << bit_);
     ++bit_;
@@ -127,7 +148,7 @@ void Transmitter::callback() {
 }
 
 UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo-terminal bridge") {
-  create_pkg(2);
+  create_pkg(3);
   rx_pin_ = new LineInput((this->name() + ".rxd").c_str(), this);
   addSymbol(rx_pin_);
   assign_pin(1, rx_pin_);
@@ -136,6 +157,9 @@ UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo
   assign_pin(2, tx_pin_);
   tx_pin_->update_direction(1, true);
   tx_pin_->putState(true);  // an idle line is high
+  led_pin_ = new EdgeCounter((this->name() + ".led").c_str());
+  addSymbol(led_pin_);
+  assign_pin(3, led_pin_);
 
   if (EnvNumber(kRealTimeEnv) != 0) EnableRealTimeMode(true);
   if (const int cycles = EnvNumber(kBitCyclesEnv); cycles > 0) bit_cycles_ = bit_cycles_to_cpu_ = cycles;
@@ -159,6 +183,7 @@ UsartPtyBridge::UsartPtyBridge(const char* name) : Module(name, "USART to pseudo
 UsartPtyBridge::~UsartPtyBridge() {
   removeSymbol(rx_pin_);
   removeSymbol(tx_pin_);
+  removeSymbol(led_pin_);
 }
 
 Module* UsartPtyBridge::Construct(const char* name) { return new UsartPtyBridge(name); }
@@ -221,6 +246,8 @@ void Receiver::Restart() {
 void UsartPtyBridge::RunCommand(const std::string& line) {
   if (line == "reset") {
     reset_pending_ = true;
+  } else if (line == "led") {
+    Say("led edges " + std::to_string(led_pin_->Take()));
   } else if (line.rfind("dump ", 0) == 0) {
     const std::string path = line.substr(5);
     Say((DumpMemories(path) == 0 ? "dumped " : "cannot dump to ") + path);

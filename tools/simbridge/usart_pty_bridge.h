@@ -4,9 +4,10 @@
 // lets a test reset the CPU, dump its memories, corrupt one line byte and
 // learn when the CPU has accepted a number of frames (its answers counted
 // from the host's programming-mode entry byte on, so that identities, which
-// end in 'K' too, never count):
+// end in 'K' too, never count) and how often the pin joined to `led` changed
+// since it last asked:
 //   reset | dump <path> | flip <n-th byte from now> | acks <count> |
-//   bit <cycles per bit> [<cycles per bit into the CPU>]
+//   bit <cycles per bit> [<cycles per bit into the CPU>] | led
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,19 @@ class LineInput : public IOPIN {
   UsartPtyBridge* bridge_;
 };
 
+// Counts the changes of a pin the application drives (an LED).
+class EdgeCounter : public IOPIN {
+ public:
+  explicit EdgeCounter(const char* name) : IOPIN(name) {}
+  void setDrivenState(bool state) override;
+  // The changes since the last call.
+  unsigned long Take();
+
+ private:
+  bool last_ = false;
+  unsigned long edges_ = 0;
+};
+
 // Samples the CPU's transmissions in the middle of every bit.
 class Receiver : public TriggerObject {
  public:
@@ -46,7 +60,7 @@ class Receiver : public TriggerObject {
  private:
   UsartPtyBridge* bridge_;
   bool busy_ = false;
-  int bit_ = 0;
+  int bit_ = 0;  // -1: the start bit is being checked
   std::uint8_t byte_ = 0;
   std::uint64_t next_ = 0;  // cycle of the next sample
 };
@@ -93,6 +107,7 @@ class UsartPtyBridge : public Module {
 
   LineInput* rx_pin_ = nullptr;          // from the CPU's TX
   IO_bi_directional* tx_pin_ = nullptr;  // into the CPU's RX
+  EdgeCounter* led_pin_ = nullptr;
   Receiver receiver_{this};
   Transmitter transmitter_{this};
   devsim::PseudoTerminal pty_;
