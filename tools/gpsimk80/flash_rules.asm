@@ -1,17 +1,25 @@
-; Exercises the flash and data-EEPROM rules of the PIC18F26K80 model and
-; leaves what it read in RAM 0x10-0x15 for check_module.py:
+; Exercises the flash and data-EEPROM rules of the module's parts and leaves
+; what it read in RAM 0x10-0x15 for check_module.py. Assembled for the
+; PIC18F26K80 (64-byte write blocks) and for the PIC18F258 (8-byte blocks):
 ;   0x10  a byte of a row after its erase                  (0xFF)
 ;   0x11  0xF0 programmed with 0x3C, no erase between       (0x30)
-;   0x12  first byte of a 64-byte block written at once     (0x00)
-;   0x13  last byte of that block                           (0x3F)
+;   0x12  first byte of a block after two blocks' worth of
+;         TBLWT (the holding registers wrap)                (BLOCK)
+;   0x13  last byte of that block                           (2 * BLOCK - 1)
 ;   0x14  EECON1.WR after the program-memory write          (0x00)
-;   0x15  data EEPROM 0x300 after 0x000 and 0x300 written   (0x22)
+;   0x15  data EEPROM 0x300 after 0x000 and 0x300 written   (0x22, K80 only)
     radix   dec
     errorlevel -302, -1301
+#ifdef __18F26K80
     #include <p18f26k80.inc>
+BLOCK   equ 64
+#else
+    #include <p18f258.inc>
+BLOCK   equ 8
+#endif
 
-ROW_A   equ 0x4000
-ROW_B   equ 0x4040
+ROW_A   equ 0x2000
+ROW_B   equ ROW_A + 64
     cblock 0x00
         count, wait_lo, wait_hi
     endc
@@ -23,13 +31,15 @@ ROW_B   equ 0x4040
 main:
     clrf    INTCON
     ; EEPROM first: on a model whose WR sticks, later EEPROM writes lock.
-    clrf    EEADRH
     clrf    EEADR
+#ifdef __18F26K80
+    clrf    EEADRH
     movlw   0x11
     rcall   eeprom_write
     movlw   high(0x300)
     movwf   EEADRH
     clrf    EEADR
+#endif
     movlw   0x22
     rcall   eeprom_write
     clrf    EECON1
@@ -45,16 +55,18 @@ main:
     tblrd*
     movff   TABLAT, 0x10
 
-    ; ROW_A now erased: bytes 0..63 in one write.
+    ; ROW_A now erased: 0, 1, 2, ... into twice as many holding registers
+    ; as there are, then one write at the row's first block.
     clrf    TBLPTRL
     clrf    count
 fill_a:
     movff   count, TABLAT
     tblwt*+
     incf    count, f
-    btfss   count, 6
+    movlw   2 * BLOCK
+    cpfseq  count
     bra     fill_a
-    tblrd*-
+    clrf    TBLPTRL
     movlw   (1 << EEPGD) | (1 << WREN)
     rcall   unlock
     movf    EECON1, w
@@ -63,7 +75,7 @@ fill_a:
     clrf    TBLPTRL
     tblrd*
     movff   TABLAT, 0x12
-    movlw   63
+    movlw   BLOCK - 1
     movwf   TBLPTRL
     tblrd*
     movff   TABLAT, 0x13
@@ -79,7 +91,8 @@ fill_b:
     tblwt*+
     decfsz  count, f
     bra     fill_b
-    tblrd*-
+    movlw   low(ROW_B)
+    movwf   TBLPTRL
     movlw   (1 << EEPGD) | (1 << WREN)
     rcall   unlock
     movlw   low(ROW_B)

@@ -15,7 +15,7 @@ namespace {
 // The module writes its register map here when the variable is set, for the
 // check against the assembler's register definitions.
 constexpr const char* kSfrListEnv = "ORVANEL_K80_SFR_LIST";
-constexpr unsigned kEecon1Bits = 0xDF;  // EEPGD CFGS - FREE WRERR WREN WR RD
+constexpr unsigned kHoldingRegisters = kRowBytes / 2;  // one write block is a row
 
 }  // namespace
 
@@ -23,7 +23,7 @@ P18FxxK80::P18FxxK80(const char* name, unsigned program_words, unsigned device_i
     : _16bit_processor(name, "PIC18FxxK80"),
       program_words_(program_words),
       device_id_(device_id),
-      flash_(this, nullptr),
+      flash_(this, kHoldingRegisters),
       ancon0_(this, "ancon0", "Analog select 0"),
       ancon1_(this, "ancon1", "Analog select 1"),
       txsta1_(this, usart.txsta, usart.spbrg) {}
@@ -34,12 +34,7 @@ P18FxxK80::~P18FxxK80() {
   remove_sfr_register(&usart.spbrgh);
   remove_sfr_register(&usart.baudcon);
   remove_sfr_register(&txsta1_);
-  // The controller is a member: the core's teardown must not reach it.
-  remove_sfr_register(flash_.get_reg_eecon1());
-  remove_sfr_register(flash_.get_reg_eecon2());
-  remove_sfr_register(flash_.get_reg_eedata());
-  remove_sfr_register(flash_.get_reg_eeadr());
-  remove_sfr_register(flash_.get_reg_eeadrh());
+  flash_.Unmap(*this);
   eeprom = nullptr;
 }
 
@@ -62,7 +57,6 @@ void P18FxxK80::create() {
   flash_.initialize(eeprom_memory_size());
   flash_.set_intcon(&intcon);
   flash_.set_pir(pir2);
-  flash_.get_reg_eecon1()->set_valid_bits(kEecon1Bits);
   eeprom = &flash_;
 
   _16bit_processor::create();

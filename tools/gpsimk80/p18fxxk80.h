@@ -1,7 +1,7 @@
 // gpsim processor models of the PIC18F26K80 and PIC18F25K80, built on
 // gpsim's own PIC18 core. Only what a serial bootloader and a small
 // application touch is modelled: the core, ports A to C, EUSART1, timers 0 to
-// 3, the flash and data-EEPROM controller (k80_flash.h, with the silicon's
+// 3, the flash and data-EEPROM controller (strict_flash.h, with the silicon's
 // rules), and the K80 addresses of those registers. TXSTA1 restarts the baud
 // generator when BRGH changes, as the silicon's counts on at once (gpsim's
 // own keeps its old tick: txsta_write.h). The ECAN block, the
@@ -11,7 +11,7 @@
 
 #include <gpsim/16bit-processors.h>
 
-#include "k80_flash.h"
+#include "strict_flash.h"
 #include "txsta_write.h"
 
 namespace orvanel::gpsimk80 {
@@ -44,7 +44,7 @@ class P18FxxK80 : public _16bit_processor {
 
   unsigned program_words_;
   unsigned device_id_;
-  K80Flash flash_;
+  StrictFlash flash_;
   sfr_register ancon0_;
   sfr_register ancon1_;
   TxstaWrite txsta1_;

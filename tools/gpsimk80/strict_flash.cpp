@@ -1,4 +1,4 @@
-#include "k80_flash.h"
+#include "strict_flash.h"
 
 #include "blank_word.h"
 
@@ -6,6 +6,7 @@
 #include <gpsim/16bit-registers.h>
 #include <gpsim/breakpoints.h>
 #include <gpsim/gpsim_time.h>
+#include <gpsim/pic-processor.h>
 
 namespace orvanel::gpsimk80 {
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr unsigned kErasedWord = kBlankWord;
 constexpr double kWriteSeconds = 0.002;  // gpsim's stall for a flash erase or write
+constexpr unsigned kEecon1Bits = 0xDF;  // EEPGD CFGS - FREE WRERR WREN WR RD
 
 // The core keeps its holding registers protected in its table-write module.
 struct HoldingAccess : TBL_MODULE {
@@ -21,24 +23,38 @@ struct HoldingAccess : TBL_MODULE {
 
 }  // namespace
 
-K80Flash::K80Flash(_16bit_processor* cpu, PIR* pir) : EEPROM_PIR(cpu, pir), cpu16_(cpu), wr_release_(eecon1) {}
+StrictFlash::StrictFlash(_16bit_processor* cpu, unsigned holding_registers)
+    : EEPROM_PIR(cpu, nullptr), cpu16_(cpu), holding_registers_(holding_registers), wr_release_(eecon1) {}
 
-void K80Flash::WrRelease::callback() { eecon1_.value.put(eecon1_.value.get() & ~EECON1::WR); }
-
-unsigned* K80Flash::HoldingRegisters() { return HoldingAccess::Of(cpu16_->tbl); }
-
-void K80Flash::ClearHoldingRegisters() {
-  unsigned* latches = HoldingRegisters();
-  for (unsigned i = 0; i < kHoldingRegisters; ++i) latches[i] = kErasedWord;
+void StrictFlash::initialize(unsigned int rom_bytes) {
+  EEPROM_PIR::initialize(rom_bytes);
+  eecon1.set_valid_bits(kEecon1Bits);
 }
 
-unsigned K80Flash::TablePointer() {
+void StrictFlash::Unmap(pic_processor& cpu) {
+  for (Register* reg : {static_cast<Register*>(get_reg_eecon1()), static_cast<Register*>(get_reg_eecon2()),
+                        static_cast<Register*>(get_reg_eedata()), static_cast<Register*>(get_reg_eeadr()),
+                        static_cast<Register*>(get_reg_eeadrh())}) {
+    if (reg) cpu.remove_sfr_register(reg);
+  }
+}
+
+void StrictFlash::WrRelease::callback() { eecon1_.value.put(eecon1_.value.get() & ~EECON1::WR); }
+
+unsigned* StrictFlash::HoldingRegisters() { return HoldingAccess::Of(cpu16_->tbl); }
+
+void StrictFlash::ClearHoldingRegisters() {
+  unsigned* latches = HoldingRegisters();
+  for (unsigned i = 0; i < holding_registers_; ++i) latches[i] = kErasedWord;
+}
+
+unsigned StrictFlash::TablePointer() {
   TBL_MODULE& tbl = cpu16_->tbl;
   return (tbl.tblptru.value.get() & 0xFF) << 16 | (tbl.tblptrh.value.get() & 0xFF) << 8 |
          (tbl.tblptrl.value.get() & 0xFF);
 }
 
-void K80Flash::start_write() {
+void StrictFlash::start_write() {
   const unsigned control = eecon1.value.get();
   if (!(control & (EECON1::EEPGD | EECON1::CFGS))) {
     EEPROM_PIR::start_write();
@@ -53,7 +69,7 @@ void K80Flash::start_write() {
   cpu16_->pm_write();
 }
 
-void K80Flash::callback() {
+void StrictFlash::callback() {
   if (eecon2.get_eestate() != EECON2::EEWRITE_IN_PROGRESS ||
       !(eecon1.value.get() & (EECON1::EEPGD | EECON1::CFGS))) {
     EEPROM_PIR::callback();
@@ -76,16 +92,16 @@ void K80Flash::callback() {
   get_cycles().set_break(get_cycles().get() + 1, &wr_release_);
 }
 
-void K80Flash::EraseRow(unsigned address) {
+void StrictFlash::EraseRow(unsigned address) {
   const unsigned row = address & ~(kRowBytes - 1);
   if (row >= 2 * cpu16_->program_memory_size()) return;
   for (unsigned i = 0; i < kRowBytes; i += 2) static_cast<Processor*>(cpu16_)->init_program_memory(row + i, kErasedWord);
 }
 
-void K80Flash::WriteBlock(unsigned address) {
-  const unsigned block = address & ~(kRowBytes - 1);
+void StrictFlash::WriteBlock(unsigned address) {
+  const unsigned block = address & ~(2 * holding_registers_ - 1);
   unsigned* latches = HoldingRegisters();
-  for (unsigned i = 0; i < kHoldingRegisters; ++i) {
+  for (unsigned i = 0; i < holding_registers_; ++i) {
     const unsigned at = block + 2 * i;
     if (at < 2 * cpu16_->program_memory_size()) {
       const unsigned old = ProgramWord(cpu16_, at);
