@@ -19,7 +19,7 @@ class P18F2x8Strict : public Stock {
   ~P18F2x8Strict() override;
 
   static Processor* Construct(const char* name);
-  void create();
+  void create() override;
 
  private:
   StrictFlash flash_;
