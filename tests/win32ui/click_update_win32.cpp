@@ -177,6 +177,8 @@ int Run(const std::string& program, int comNumber, const std::string& buttonText
   const std::vector<std::string> before = Texts(search.window);
   const auto clicked = Clock::now();
   if (!ClickWithMouse(search.window, search.button)) return 1;
+  std::printf("click: clicked\n");
+  std::fflush(stdout);  // the script connects the device on this line
   // A run takes the button away or changes what the window says.
   const bool started = WaitFor(10, [&] {
     return !ButtonReady(search.button) || Texts(search.window) != before;
