@@ -12,6 +12,8 @@
   old-image OUT IMAGE_HEX BOOT_HEX     a chip holding another application than the image
   power-cycle OUT DUMP BOOT_HEX        a HEX file of dumped memories, to start gpsim afresh
   frames IMAGE_HEX                     the program rows and EEPROM bytes an update sends
+  eeprom-pages PORT FAMILY COUNT       EEPROM frames for bytes 0 to COUNT-1, in order, all taken
+  eeprom DUMP COUNT                    the dumped EEPROM holds what eeprom-pages sent
 """
 import argparse
 import os
@@ -151,6 +153,42 @@ def cmd_past_fix(args):
             print("past-fix check failed: frame at 0x%X answered %r, expected %r" % (address, answer, want))
             return 1
     time.sleep(2.0)  # a quiet line ends programming mode
+    return 0
+
+
+def eeprom_pattern(index):
+    """A byte per EEPROM address that differs from the byte 256 below it, so
+    a loader that never leaves the first page shows."""
+    return (index * 37 + (index >> 8) * 101 + 11) & 0xFF
+
+
+def cmd_eeprom_pages(args):
+    """An EEPROM frame carries only the low address byte: past 0xFF the
+    loader itself must go on to the next page."""
+    port = Port(args.port)
+    if not search(port, int(args.family, 0)):
+        print("eeprom-pages failed: no identity")
+        return 1
+    port.send([ENTER_PROGRAM])
+    port.read_for(2.0, lambda g: ACK in g)
+    for index in range(args.count):
+        port.send(with_checksum([EEPROM_FRAME, index & 0xFF, eeprom_pattern(index), 1, 0]))
+        answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
+        if answer[-1:] != b"K":
+            print("eeprom-pages failed: the frame for byte %d answered %r" % (index, answer))
+            return 1
+    time.sleep(2.0)  # a quiet line ends programming mode
+    return 0
+
+
+def cmd_eeprom(args):
+    eeprom = open(args.dump + ".eeprom", "rb").read()
+    wrong = [i for i in range(args.count) if eeprom[i] != eeprom_pattern(i)]
+    for i in wrong[:10]:
+        print("EEPROM at %d: 0x%02X, expected 0x%02X" % (i, eeprom[i], eeprom_pattern(i)))
+    if wrong:
+        print("%d EEPROM bytes differ" % len(wrong))
+        return 1
     return 0
 
 
@@ -389,6 +427,15 @@ def main():
     p.add_argument("dump")
     p.add_argument("boot")
     p.set_defaults(run=cmd_power_cycle)
+    p = sub.add_parser("eeprom-pages")
+    p.add_argument("port")
+    p.add_argument("family")
+    p.add_argument("count", type=int)
+    p.set_defaults(run=cmd_eeprom_pages)
+    p = sub.add_parser("eeprom")
+    p.add_argument("dump")
+    p.add_argument("count", type=int)
+    p.set_defaults(run=cmd_eeprom)
     args = parser.parse_args()
     return args.run(args)
 
