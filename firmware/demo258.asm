@@ -24,11 +24,12 @@
     #include <p18f248.inc>
     endif
 
+    #include "usart.inc"
+    #include "demo_tables.inc"
+
 BOARD_CODE      equ 0x02
 PREPARATION     equ 0x01
 BAUD_DIVISOR    equ 19              ; 115200 baud with BRGH = 1
-
-    variable k
 
     cblock 0x00
         delay_lo
@@ -36,14 +37,6 @@ BAUD_DIVISOR    equ 19              ; 115200 baud with BRGH = 1
         ee_index
     endc
 
-; One table of 240 words: a bent saw tooth seeded by `seed`.
-wave_table macro seed
-k = 0
-    while k < 240
-    dw ((k * (seed * 2 + 1) + seed * 97) ^ (k << 7)) & 0xFFFF
-k = k + 1
-    endw
-    endm
 
     org     0x0000
     goto    main
@@ -54,12 +47,7 @@ k = k + 1
     db      BOARD_CODE, PREPARATION
 
 main:
-    movlw   BAUD_DIVISOR
-    movwf   SPBRG
-    movlw   (1 << TXEN) | (1 << BRGH)
-    movwf   TXSTA
-    movlw   (1 << SPEN) | (1 << CREN)
-    movwf   RCSTA
+    usart_open BAUD_DIVISOR
 greet:
     clrf    TBLPTRU
     movlw   high(greeting)
@@ -91,10 +79,7 @@ next_ee:
     bra     greet
 
 send:
-    btfss   PIR1, TXIF
-    bra     send
-    movwf   TXREG
-    return
+    usart_send
 
 ; About 18 ms at 9.216 MIPS.
 pause:

@@ -16,6 +16,8 @@
     radix   dec
     #include <p18f26k80.inc>
 
+    #include "demo_tables.inc"
+
 BOARD_CODE      equ 0x02
 PREPARATION     equ 0x01
 
@@ -41,14 +43,6 @@ k = k + 1
     endw
     endm
 
-; One table of 240 words: a bent saw tooth seeded by `seed`.
-wave_table macro seed
-k = 0
-    while k < 240
-    dw ((k * (seed * 2 + 1) + seed * 97) ^ (k << 7)) & 0xFFFF
-k = k + 1
-    endw
-    endm
 
     org     0x0000
     goto    main

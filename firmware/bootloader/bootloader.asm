@@ -49,6 +49,7 @@
     #include <p18f25k80.inc>
     #define K80
     endif
+    #include "usart.inc"           ; firmware/, shared with the demos
 
 ; Brown-out at 4.5 V, the highest level: at 36.864 MHz the core needs about
 ; 4.2 V, and a loader that writes its own flash must stop before that.
@@ -121,12 +122,7 @@ boot:
     movwf   OSCCON
     bsf     BAUDCON1, BRG16
     endif
-    movlw   BAUD_DIVISOR
-    movwf   SPBRG
-    movlw   (1 << TXEN) | (1 << BRGH)
-    movwf   TXSTA
-    movlw   (1 << SPEN) | (1 << CREN)
-    movwf   RCSTA
+    usart_open BAUD_DIVISOR
     clrf    contacted
 
 ; Command mode: search bytes and the entry into programming. Silence ends
@@ -367,10 +363,7 @@ rx_take:
     return
 
 tx:
-    btfss   PIR1, TXIF
-    bra     tx
-    movwf   TXREG
-    return
+    usart_send
 
 ; Extended identity, then the record: text, protected start 0, length 0.
 ; An even count of bytes: a padding byte would go out after the last 'K'.

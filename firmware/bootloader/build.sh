@@ -26,7 +26,7 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-gpasm -w 2 -p"$part" -DFLASH_END="$flash_end" -DFAMILY_CODE="$family" -DIMAGE_KEY="$key" \
+gpasm -w 2 -I "$here/.." -p"$part" -DFLASH_END="$flash_end" -DFAMILY_CODE="$family" -DIMAGE_KEY="$key" \
   -DBOARD_CODE="$board" -DPREPARATION="$prep" -o "$work/bootloader.hex" "$here/bootloader.asm"
 cp "$work/bootloader.hex" "$out"
 # Size: the data bytes of the HEX records below the configuration words.
