@@ -6,7 +6,8 @@
   identity PORT FAMILY                 the bootloader answers a search with its identity
   refuse PORT FAMILY ADDRESS...        frames addressed at each ADDRESS are answered 'N',
                                        in that order, as EEPROM frames of a wrong length
-  brown-out BOOT_HEX                   the configuration asks for a brown-out reset at 4.5 V
+  brown-out BOOT_HEX PART              the configuration asks for a brown-out reset at the
+                                       part's highest level (4.5 V on the 2x8, 3.0 V on the K80)
   memory DUMP IMAGE_HEX BOOT_HEX ...   program memory and EEPROM against the image
   outcome DUMP IMAGE_HEX BOOT_HEX      after an update: "new image", "bootloader" or "mixed"
   old-image OUT IMAGE_HEX BOOT_HEX     a chip holding another application than the image
@@ -201,9 +202,17 @@ def cmd_row(args):
     return 0
 
 
+# CONFIG2L: (mask, value) for a brown-out reset at the part's highest level.
+BROWN_OUT = {
+    "2x8": (0x0E, 0x02),  # BOREN set, BORV 00: 4.5 V
+    "k80": (0x1E, 0x06),  # BOREN 11 (in hardware), BORV 00: 3.0 V
+}
+
+
 def cmd_brown_out(args):
     config2l = read_hex(args.boot).get(0x300002, 0xFF)
-    if config2l & 0x0E != 0x02:  # BOREN set, BORV 00
+    mask, want = BROWN_OUT["k80" if args.part.endswith("k80") else "2x8"]
+    if config2l & mask != want:
         print("brown-out check failed: CONFIG2L is 0x%02X" % config2l)
         return 1
     return 0
@@ -397,6 +406,7 @@ def main():
     p.set_defaults(run=cmd_row)
     p = sub.add_parser("brown-out")
     p.add_argument("boot")
+    p.add_argument("part")
     p.set_defaults(run=cmd_brown_out)
     p = sub.add_parser("memory")
     p.add_argument("dump")
