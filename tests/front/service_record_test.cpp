@@ -185,6 +185,16 @@ TEST_F(ServiceRecord, TheSystemLogTakesEachRun) {
   }
 }
 
+// Beside TheSystemLogTakesEachRun in record-tests: the sender is there, the
+// option is not, so the journal must still hold only that test's two runs.
+TEST_F(ServiceRecord, WithoutTheOptionNothingGoesToTheSystemLog) {
+  if (std::getenv("ORVANEL_JOURNAL_TEST") == nullptr) GTEST_SKIP() << "needs scripts/record-tests";
+  FlowOptions options = WithLog(std::string(std::getenv("ORVANEL_JOURNAL_TEST")) + ".quiet");
+  options.systemLog = SendToSystemLog;
+  Start(testing::kUpdaterIdentity, Device26K80(), options);
+  Press();
+}
+
 TEST(RecordTargets, TheCommandLineWinsOverTheSettings) {
   struct Case {
     std::vector<std::string> arguments;
