@@ -48,7 +48,28 @@ struct Spawned {
   int out = -1;  // the child's standard output
 };
 
-Spawned SpawnCli(const std::vector<std::string>& args) {
+// The child inherits an ignored signal as `nohup` leaves SIGHUP.
+class IgnoredWhileSpawning {
+ public:
+  explicit IgnoredWhileSpawning(int signal) : signal_(signal) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (signal_ != 0) ::sigaction(signal_, &ignore, &saved_);
+  }
+  ~IgnoredWhileSpawning() {
+    if (signal_ != 0) ::sigaction(signal_, &saved_, nullptr);
+  }
+  IgnoredWhileSpawning(const IgnoredWhileSpawning&) = delete;
+  IgnoredWhileSpawning& operator=(const IgnoredWhileSpawning&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction saved_ {};
+};
+
+Spawned SpawnCli(const std::vector<std::string>& args, int ignoredSignal = 0) {
+  const IgnoredWhileSpawning ignored(ignoredSignal);
   Spawned child;
   int out[2];
   if (::pipe(out) != 0) return child;
@@ -131,6 +152,25 @@ TEST_F(CliDeviceTest, EveryStopSignalEndsTheRunWithUserAbortAndItsRecord) {
     EXPECT_NE(text.find("\n User Abort !! \n"), std::string::npos) << text;
     EXPECT_NE(testing::FileText(log).find("\"code\":4}\n"), std::string::npos) << testing::FileText(log);
   }
+}
+
+// Under `nohup` (SIGHUP ignored when the program starts) a closed terminal
+// does not stop the run: it programs the device to the end.
+TEST_F(CliDeviceTest, AnInheritedIgnoredHangupLetsTheRunFinish) {
+  StartDevice(OneController(Controller26K80()));
+  const Spawned child = SpawnCli({"--port", Device().SlavePath()}, SIGHUP);
+  ASSERT_GT(child.pid, 0);
+
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  std::string text;
+  const bool found = ReadUntil(child.out, text, deadline, "Found 18F26k80");
+  ::kill(child.pid, SIGHUP);
+  const int status = WaitFor(child, text, deadline);
+
+  EXPECT_TRUE(found) << text;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_EQ(text.find("User Abort"), std::string::npos) << text;
 }
 
 // One stop stops every run of a batch, whichever signal brings it.

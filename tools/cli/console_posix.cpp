@@ -35,7 +35,13 @@ void InstallInterruptHandler() {
   action.sa_flags = SA_RESTART;
   constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
   for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
-  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kStopSignals) {
+    struct sigaction inherited {};
+    sigaction(signal, nullptr, &inherited);
+    // `nohup` asks that a closed terminal not end the run: keep its wish.
+    if (signal == SIGHUP && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
   // Neither output piped into a program that quits early nor a log file that
   // reaches its size limit may end a run: both are write errors instead.
   signal(SIGPIPE, SIG_IGN);
