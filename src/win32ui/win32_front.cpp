@@ -29,7 +29,7 @@ View* Win32Front::Make(Args&&... args) {
   return raw;
 }
 
-Win32Front::Win32Front(FlowSetup setup, Win32Host& host) : host_(host) {
+Win32Front::Win32Front(FlowSetup setup, Win32Host& host, const RoutesFor& routes) : host_(host) {
   setup.host = &host;
   setup.frontEnd = "win32";  // the service record's name for these windows
   setup.systemLog = SendToSystemLog;
@@ -44,10 +44,12 @@ Win32Front::Win32Front(FlowSetup setup, Win32Host& host) : host_(host) {
   AddForm("TForm2", front);
   AddForm("TForm3", front);
   AddForm("TForm4", front);
+  // Before the creation steps, which may already show a dialog.
+  Route(routes(*flow_));
+  if (!routeError_.empty()) return;
   flow_->CreateForms(BuildViews());
   application_.SetTitle(host_.ApplicationTitle());
   application_.SetFront(front);
-  Route();
 }
 
 Win32Front::~Win32Front() {
@@ -118,8 +120,7 @@ FormViews Win32Front::BuildViews() {
 
 // Every action goes to its form's handler and nothing else, as the forms'
 // designs route them; a handler of a form whose flow is null does nothing.
-void Win32Front::Route() {
-  const RouteResolver handlers = FlowRoutes(*flow_);
+void Win32Front::Route(const RouteResolver& handlers) {
   std::vector<std::string> unbound;
   for (const auto& form : forms_) {
     for (std::string& route : BindRoutes(*form, handlers)) unbound.push_back(std::move(route));

@@ -2,11 +2,13 @@
 // controls, the flow that runs behind them, and every user action routed to
 // the form's handler.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "front/flow.h"
+#include "front/routes.h"
 #include "win32ui/application_window.h"
 #include "win32ui/form_window.h"
 #include "win32ui/win32_host.h"
@@ -15,9 +17,14 @@ namespace orvanel::win32 {
 
 class Win32Front {
  public:
-  // setup.host is set to `host`. Creates every form of the variant hidden and
-  // runs their creation steps.
-  Win32Front(FlowSetup setup, Win32Host& host);
+  // The handlers a front end's routes reach: FlowRoutes, or one with a
+  // handler left out in tests.
+  using RoutesFor = std::function<RouteResolver(Flow&)>;
+
+  // setup.host is set to `host`. Creates every form of the variant hidden,
+  // binds their routes and, when every route is bound, runs their creation
+  // steps.
+  Win32Front(FlowSetup setup, Win32Host& host, const RoutesFor& routes = FlowRoutes);
   ~Win32Front();
   Win32Front(const Win32Front&) = delete;
   Win32Front& operator=(const Win32Front&) = delete;
@@ -39,7 +46,7 @@ class Win32Front {
  private:
   FormWindow& AddForm(const char* name, HWND owner);
   FormViews BuildViews();
-  void Route();
+  void Route(const RouteResolver& handlers);
   template <typename View, typename... Args>
   View* Make(Args&&... args);
 

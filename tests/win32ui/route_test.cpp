@@ -60,6 +60,28 @@ TEST(Win32Routes, EveryVariantStartsWithEveryRouteBound) {
   }
 }
 
+// A route left unbound is the start-up error, before any creation step runs
+// (the flow's forms stay unset, no dialog shows).
+TEST(Win32Routes, AnUnboundRouteStopsTheStart) {
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity}) {
+    SCOPED_TRACE(identity);
+    std::map<std::string, std::string> settings;
+    const Win32Front::RoutesFor withoutOne = [](Flow& flow) -> RouteResolver {
+      RouteResolver flowRoutes = FlowRoutes(flow);
+      return [flowRoutes](const char* form, const char* handler) -> std::function<void()> {
+        if (std::string(form) == "TForm3" && std::string(handler) == "Button1Click") return {};
+        return flowRoutes(form, handler);
+      };
+    };
+    FrontRig rig(SetupFor(identity, settings), withoutOne);
+    EXPECT_EQ(rig.Front().StartupError(),
+              "Internal error: designed routes without a control or handler:\n"
+              "TForm3: Button1 Click -> Button1Click");
+    EXPECT_EQ(rig.GetFlow().Form1, nullptr);
+    EXPECT_TRUE(rig.boxes.empty());
+  }
+}
+
 // A handler the resolver does not know is reported, not skipped.
 TEST(Win32Routes, WhatCannotBeBoundIsReported) {
   FormWindow form(*forms::FindForm("TForm3"), nullptr);

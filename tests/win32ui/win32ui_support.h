@@ -54,10 +54,10 @@ struct Box {
 // One start of the Win32 front end, with message boxes recorded.
 class FrontRig {
  public:
-  explicit FrontRig(FlowSetup setup)
+  explicit FrontRig(FlowSetup setup, const Win32Front::RoutesFor& routes = FlowRoutes)
       : host_([this](const std::string& t, const std::string& c,
                      BoxStyle s) { boxes.push_back({t, c, s}); }),
-        front_(std::make_unique<Win32Front>(std::move(setup), host_)) {}
+        front_(std::make_unique<Win32Front>(std::move(setup), host_, routes)) {}
 
   Win32Front& Front() { return *front_; }
   Flow& GetFlow() { return front_->GetFlow(); }
