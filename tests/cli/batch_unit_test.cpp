@@ -126,6 +126,13 @@ TEST(RunRecord, OneJsonLineWithEveryField) {
   EXPECT_NE(line.find(R"("family":null,"family_code":null,"board":null)"), std::string::npos) << line;
   EXPECT_NE(line.find(R"("image_column":null,"image_row":null)"), std::string::npos) << line;
   EXPECT_EQ(DeviceSummary(none), "-");
+
+  // A name that is not UTF-8 keeps its bytes, so that a reader finds the port.
+  none.port = "/dev/tty\xff";
+  none.path = "/dev/l\xfe";
+  const std::string raw = RecordJsonLine(none);
+  EXPECT_NE(raw.find(R"("port_bytes":"2f6465762f747479ff")"), std::string::npos) << raw;
+  EXPECT_NE(raw.find(R"("path_bytes":"2f6465762f6cfe")"), std::string::npos) << raw;
 }
 
 TEST(RunRecord, TakesTheDevicesRecordTextUnlessItIsErased) {

@@ -93,6 +93,34 @@ TEST(JsonLine, OneObjectWithTheFieldsOfItsKind) {
   EXPECT_EQ(JsonLine(status), R"({"kind":"status","text":" Programming... ","colour":"clBtnFace"})");
 }
 
+// A port or file name that is not UTF-8 keeps its bytes, wherever it shows.
+TEST(JsonLine, NamesThatAreNotUtf8KeepTheirBytes) {
+  const std::string tty = "/dev/tty\xff";
+  const std::string ttyBytes = R"("port_bytes":"2f6465762f747479ff")";
+  const std::string log = "/tmp/l\xfe";
+  const std::string logBytes = R"("path_bytes":"2f746d702f6cfe")";
+  CliEvent inBatch = Text(EventKind::Status, " Programming... ");
+  inBatch.port = tty;
+  CliEvent portFailure = Text(EventKind::PortFailure, "no such device");
+  portFailure.line = tty;
+  portFailure.path = log;
+  CliEvent logFailure = Text(EventKind::LogFailure, "disk full");
+  logFailure.path = log;
+  const struct {
+    const char* name;
+    CliEvent event;
+    std::vector<std::string> fields;
+  } cases[] = {{"a batch's port", inBatch, {ttyBytes}},
+               {"a port that failed", portFailure, {ttyBytes, logBytes}},
+               {"a log that failed", logFailure, {logBytes}}};
+  for (const auto& c : cases) {
+    const std::string line = JsonLine(c.event);
+    for (const std::string& field : c.fields) {
+      EXPECT_NE(line.find(field), std::string::npos) << c.name << ": " << line;
+    }
+  }
+}
+
 TEST(JsonLine, ListsEachPortAsAnObject) {
   std::ostringstream out, err;
   CliEnvironment env;

@@ -19,10 +19,10 @@ void AddKindFields(JsonObject& json, const CliEvent& e) {
       json.Add("line", e.line).Add("text", e.text);
       return;
     case EventKind::PortFailure:
-      if (e.port.empty()) json.Add("port", e.line);
+      if (e.port.empty()) json.AddPath("port", e.line);
       [[fallthrough]];
     case EventKind::LogFailure:
-      json.Add("path", e.path).Add("text", e.text);
+      json.AddPath("path", e.path).Add("text", e.text);
       return;
     case EventKind::Outcome:
     case EventKind::Status:
@@ -40,7 +40,7 @@ void AddKindFields(JsonObject& json, const CliEvent& e) {
 std::string JsonLine(const CliEvent& e) {
   JsonObject json;
   json.Add("kind", EventKindName(e.kind));
-  if (!e.port.empty()) json.Add("port", e.port);
+  if (!e.port.empty()) json.AddPath("port", e.port);
   AddKindFields(json, e);
   if (e.colour) json.Add("colour", ColourName(*e.colour));
   if (e.panel) json.AddNumber("panel", *e.panel);
