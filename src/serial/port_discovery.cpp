@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "serial/port_driver.h"
 #include "shell/text_bytes.h"
 
 namespace orvanel {
@@ -73,6 +74,8 @@ int PortDiscovery::PortListNext(PortDeviceList* list, char* portName, char* frie
     ++deviceIndex_;
     if (!HasComPrefix(device->portName)) continue;  // LPT ports share the class
     if (PortNumber(device->portName) < 1) return EndListing();
+    // Only names a port can be chosen by are offered (COM1 to COM256).
+    if (PortNumber(device->portName) > kHighestPortIndex) continue;
     CopyField(device->portName, portName);
     if (friendlyName != nullptr) CopyField(device->friendlyName, friendlyName);
     return 1;

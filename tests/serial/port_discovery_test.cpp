@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "serial/port_discovery.h"
+#include "serial/port_driver.h"
+#include "serial/port_names.h"
 
 namespace orvanel {
 namespace {
@@ -109,8 +111,21 @@ TEST_F(DiscoveryTest, ParallelPortsArePassedOver) {
 }
 
 TEST_F(DiscoveryTest, NamesComeBackAsTheSystemSpellsThem) {
-  Use({Port("com4", "lower"), Port("Com12", "mixed"), Port("COM999", "")});
-  EXPECT_EQ(ListAll(), (std::vector<Listed>{{"com4", "lower"}, {"Com12", "mixed"}, {"COM999", ""}}));
+  Use({Port("com4", "lower"), Port("Com12", "mixed"), Port("COM99", "")});
+  EXPECT_EQ(ListAll(), (std::vector<Listed>{{"com4", "lower"}, {"Com12", "mixed"}, {"COM99", ""}}));
+}
+
+// Listing and choosing agree: a port numbered past the highest index the
+// updater can select is passed over, and the ones after it are still listed.
+TEST_F(DiscoveryTest, OnlyPortsThatCanBeChosenAreListed) {
+  Use({Port("COM1", "a"), Port("COM257", "b"), Port("COM256", "c"), Port("com999", "d"), Port("COM3", "e")});
+  const std::vector<Listed> listed = ListAll();
+  EXPECT_EQ(listed, (std::vector<Listed>{{"COM1", "a"}, {"COM256", "c"}, {"COM3", "e"}}));
+  for (const Listed& port : listed) {
+    const int index = ComIndexFromName(port.port);
+    EXPECT_TRUE(index >= 0 && index < kHighestPortIndex) << port.port;
+  }
+  EXPECT_FALSE(discovery->ListingInProgress());
 }
 
 TEST_F(DiscoveryTest, UnusableNamesEndTheListingThere) {
