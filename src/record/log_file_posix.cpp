@@ -118,7 +118,7 @@ bool CheckLogFile(const std::string& path, std::string& error) {
 }
 
 bool AppendLogLine(const std::string& path, const std::string& line, std::string& error,
-                   std::chrono::milliseconds lockWait) {
+                   std::chrono::milliseconds lockWait, LineWriteGuard* guard) {
   int raw = -1;
   const bool opened = OpenLog(path, raw, error);
   const Fd fd(raw);
@@ -132,6 +132,7 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   std::string whole;
   if (!EndsInNewline(path, info.st_size)) whole = "\n";  // an earlier line cut short
   whole += line + '\n';
+  const LineWriteSpan span(guard);
   // With O_APPEND one write lands as one piece at the end, whoever else appends.
   ssize_t put = 0;
   do {

@@ -98,7 +98,7 @@ bool CheckLogFile(const std::string& path, std::string& error) {
 }
 
 bool AppendLogLine(const std::string& path, const std::string& line, std::string& error,
-                   std::chrono::milliseconds lockWait) {
+                   std::chrono::milliseconds lockWait, LineWriteGuard* guard) {
   const Handle file(OpenForAppend(path));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
   if (!IsRegular(file.get(), error)) return false;
@@ -112,6 +112,7 @@ bool AppendLogLine(const std::string& path, const std::string& line, std::string
   whole += line + '\n';
   // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the end of the file as one piece, as
   // a FILE_APPEND_DATA handle would.
+  const LineWriteSpan span(guard);
   OVERLAPPED atEnd{};
   atEnd.Offset = 0xFFFFFFFF;
   atEnd.OffsetHigh = 0xFFFFFFFF;

@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "exit_hold.h"
+#include "port_update.h"
 #include "record/log_file.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
@@ -90,6 +94,42 @@ TEST_F(LogTurn, TheEndIsReadAfterTheTurnIsTaken) {
   std::string error;
   EXPECT_TRUE(AppendLogLine(file_, "{\"run\":2}", error)) << error;
   EXPECT_EQ(testing::FileText(file_), "{\"run\":1}\n{\"cut\n{\"run\":2}\n");
+}
+
+// A second stop while the record waits for its turn (another appender holds
+// it, for up to three seconds) ends the program at once, nothing written; one
+// during the write ends it once the whole line is down.
+TEST_F(LogTurn, ASecondStopWaitsForTheLineButNotForTheTurn) {
+  const struct {
+    const char* moment;
+    bool atTurn;
+    const char* fileAfter;
+  } cases[] = {{"turn wait", true, "{\"run\":1}\n"}, {"write", false, "{\"run\":1}\n{\"start\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    cli::Options options;
+    options.logPath = file_;
+    EXPECT_EXIT(
+        {
+          if (c.atTurn) {
+            beforeTurn = [] { cli::ExitWhenNoLineIsWritten(143); };
+          } else {
+            inPlaceOfWrite = [](int fd, const void* bytes, size_t count) {
+              cli::ExitWhenNoLineIsWritten(143);
+              return __real_write(fd, bytes, count);
+            };
+          }
+          std::ostringstream err;
+          cli::AppendRecord(options, RunRecord(), nullptr, err);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(143), "");
+    const std::string text = testing::FileText(file_);
+    EXPECT_EQ(text.rfind(c.fileAfter, 0), 0u) << text;
+    if (c.atTurn) EXPECT_EQ(text, c.fileAfter);
+    if (!c.atTurn) EXPECT_EQ(text.back(), '\n') << text;
+    std::ofstream(file_, std::ios::binary) << "{\"run\":1}\n";
+  }
 }
 
 }  // namespace

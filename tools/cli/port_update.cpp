@@ -172,8 +172,8 @@ bool AppendRecord(const Options& options, const RunRecord& record, EventSink* js
   std::string error;
   bool written = false;
   {
-    const LineWriteHold hold;  // a second stop waits for the whole line
-    written = AppendLogLine(*options.logPath, RecordJsonLine(record), error);
+    HoldWhileWriting hold;  // a second stop waits for the whole line, not for the turn
+    written = AppendLogLine(*options.logPath, RecordJsonLine(record), error, kLogTurnWait, &hold);
   }
   if (written) return true;
   err << "orvanel-cli: cannot write the log " << *options.logPath << ": " << error << '\n' << std::flush;
