@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include "console.h"
+
 #include "record/exit_codes.h"
 
 namespace orvanel::cli {
@@ -120,13 +122,8 @@ std::string HelpText() {
       "  --variant NAME     run as the updater, loader or upgrade window (tests)\n"
       "  --version          identity, titles, build stamps and the images carried\n"
       "  --help             this text\n"
-      "\n"
-      "Ctrl-C, SIGTERM and SIGHUP stop the run (every run of a batch) at its next\n"
-      "reply wait, before the device is touched when programming has not begun\n"
-      "(\" User Abort !! \", exit 4, the record written); a second one ends the program\n"
-      "at once (exit 130, 143 or 129), after a record line being written.\n"
-      "\n"
-      "Exit codes:\n") + ExitCodeHelp() + BatchExitCodeHelp();
+      "\n") +
+         StopHelpText() + "\nExit codes:\n" + ExitCodeHelp() + BatchExitCodeHelp();
 }
 
 }  // namespace orvanel::cli

@@ -58,6 +58,14 @@ void RunFinished() {}
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+std::string StopHelpText() {
+  return "Ctrl-C, SIGTERM and SIGHUP (not under nohup) stop the run (every run of a\n"
+         "batch) at its next reply wait, before any block is written when programming\n"
+         "has not begun (\" User Abort !! \", exit 4, the record written); a second one\n"
+         "ends the program at once (exit 130, 143 or 129), after a record line being\n"
+         "written.\n";
+}
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }

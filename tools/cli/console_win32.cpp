@@ -61,6 +61,15 @@ void RunFinished() {
   if (runFinished != nullptr) SetEvent(runFinished);
 }
 
+std::string StopHelpText() {
+  return "Ctrl-C, Ctrl-Break, closing the console window, a logoff and a shutdown stop\n"
+         "the run (every run of a batch) at its next reply wait, before any block is\n"
+         "written when programming has not begun (\" User Abort !! \", exit 4, the record\n"
+         "written; a close waits for it as long as Windows allows); a second Ctrl-C or\n"
+         "Ctrl-Break ends the program at once (exit 130), after a record line being\n"
+         "written.\n";
+}
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
