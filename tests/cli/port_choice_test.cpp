@@ -1,4 +1,9 @@
 // Where the port comes from and what a port that cannot be used says.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "record/exit_codes.h"
@@ -114,19 +119,31 @@ TEST_F(PortMapTest, APortAnotherProcessHoldsIsRefusedAndTheHolderNamed) {
 // Only terminals are ports, and a port-map entry whose device went away is
 // no such device: never the fixed table's port of that name (COM1 is
 // /dev/ttyS0, maybe another board on the line).
+// /dev/console is the kernel's console only where we may open it and it is
+// not a pty standing in for it (as in many containers).
+bool KernelConsoleOpens() {
+  const int fd = ::open("/dev/console", O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool console = ::fstat(fd, &info) == 0 && ::isatty(fd) == 1 && major(info.st_rdev) == 5;
+  ::close(fd);
+  return console;
+}
+
 TEST_F(PortMapTest, WhatIsNoSerialPortIsRefusedWithItsReason) {
   fs::create_symlink(dir_.path() + "/gone", dir_.path() + "/COM1");
   const struct {
     const char* port;
+    bool applies;
     std::string err;
   } cases[] = {
-      {"/dev/null", "orvanel-cli: /dev/null is not a serial port (not a terminal)\n"},
-      {"/dev/zero", "orvanel-cli: /dev/zero is not a serial port (not a terminal)\n"},
-      {"/dev/console", "orvanel-cli: /dev/console is not a serial port (the console)\n"},
-      {"COM1", "orvanel-cli: cannot use COM1 (" + dir_.path() + "/COM1): no such device\n"},
+      {"/dev/null", fs::exists("/dev/null"), "orvanel-cli: /dev/null is not a serial port (not a terminal)\n"},
+      {"/dev/zero", fs::exists("/dev/zero"), "orvanel-cli: /dev/zero is not a serial port (not a terminal)\n"},
+      {"/dev/console", KernelConsoleOpens(), "orvanel-cli: /dev/console is not a serial port (the console)\n"},
+      {"COM1", true, "orvanel-cli: cannot use COM1 (" + dir_.path() + "/COM1): no such device\n"},
   };
   for (const auto& c : cases) {
-    if (!fs::exists(c.port) && c.port[0] == '/') continue;
+    if (!c.applies) continue;
     const CliRun run = Run({"--port", c.port, "--variant", "updater"});
     EXPECT_EQ(run.code, kExitPortUnusable) << c.port;
     EXPECT_EQ(run.err, c.err);
