@@ -88,19 +88,26 @@ void ServiceRecorder::Write(Flow& flow, std::chrono::system_clock::time_point st
   record.run.bytesSent -= std::min(record.run.bytesSent, bytesBefore);
   record.station = station_;
   record.frontEnd = frontEnd_;
-  const int panel = NotePanel(flow.Variant(), flow.Reporter().Panels);
+  // Each target is tried on its own, so a log file that fails does not cost
+  // the system log its record; the note names every cause.
+  std::vector<std::string> causes;
   std::string error;
   if (!targets_.logPath.empty() &&
       !AppendLogLine(targets_.logPath, StationRecordLine(record), error)) {
-    status.SetPanelText(panel, RecordFailureText(error));
-    return;
+    causes.push_back(error);
   }
-  if (!targets_.systemLog) return;
-  if (!systemLog_) {
-    status.SetPanelText(panel, RecordFailureText("this program has no system log"));
-  } else if (!systemLog_(record, error)) {
-    status.SetPanelText(panel, RecordFailureText("system log: " + error));
+  if (targets_.systemLog) {
+    error.clear();
+    if (!systemLog_) {
+      causes.push_back("this program has no system log");
+    } else if (!systemLog_(record, error)) {
+      causes.push_back("system log: " + error);
+    }
   }
+  if (causes.empty()) return;
+  std::string cause = causes.front();
+  for (std::size_t i = 1; i < causes.size(); ++i) cause += "; " + causes[i];
+  status.SetPanelText(NotePanel(flow.Variant(), flow.Reporter().Panels), RecordFailureText(cause));
 }
 
 RecordedRun::RecordedRun(Flow& flow, StatusBar& status, const std::int16_t& searchResult)

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "record/log_file.h"
-#include "record/wide_text_win32.h"
+#include "shell/wide_text_win32.h"
 
 namespace orvanel {
 namespace {

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "record/system_log.h"
-#include "record/wide_text_win32.h"
+#include "shell/wide_text_win32.h"
 
 namespace orvanel {
 namespace {

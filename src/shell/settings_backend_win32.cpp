@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "shell/wide_text_win32.h"
+
 namespace orvanel {
 
 namespace {
@@ -35,29 +37,32 @@ LSTATUS CreateForWriting(HKEY root, const std::string& subKey, HKEY* key) {
                          nullptr, key, nullptr);
 }
 
-// Empty when the key or value is missing or not a string.
+// Empty when the key or value is missing or not a string. Read wide: a path
+// outside the ANSI code page (the `log` value) would come back as another.
 bool ReadFrom(HKEY root, const std::string& subKey, const std::string& valueName,
               std::string& text) {
   OpenKey key;
-  if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Out()) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(root, WideFromUtf8(subKey).c_str(), 0, KEY_READ, key.Out()) != ERROR_SUCCESS) {
+    return false;
+  }
+  const std::wstring name = WideFromUtf8(valueName);
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
-      ERROR_SUCCESS) {
+  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
     return false;
   }
   // A value of another type would make a strict store throw and end the
   // program; it reads as empty here instead.
   if (type != REG_SZ) return false;
-  std::vector<char> data(size + 1, '\0');
-  if (size > 0 && (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type,
+  std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+  if (size > 0 && (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type,
                                     reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS ||
                    type != REG_SZ)) {
     return false;
   }
   // The stored data need not carry its terminator: stop at the first one or the size.
-  data[size] = '\0';
-  text = data.data();
+  data[size / sizeof(wchar_t)] = L'\0';
+  text = Utf8FromWide(data.data());
   return true;
 }
 
@@ -91,9 +96,10 @@ class RegistrySettingsBackend : public SettingsBackend {
                const std::string& text) {
     OpenKey key;
     if (roots_.createKey(root, subKey, key.Out()) != ERROR_SUCCESS) return false;
-    const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
-    return RegSetValueExA(key.Get(), valueName.c_str(), 0, REG_SZ, bytes,
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+    const std::wstring wide = WideFromUtf8(text);
+    const auto* bytes = reinterpret_cast<const BYTE*>(wide.c_str());
+    return RegSetValueExW(key.Get(), WideFromUtf8(valueName).c_str(), 0, REG_SZ, bytes,
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
   }
 
   void ForgetUserCopy(const std::string& subKey, const std::string& valueName) {

@@ -6,6 +6,7 @@
 #include "front/startup_flow.h"
 #include "images/generated_image_set.h"
 #include "shell/build_stamp.h"
+#include "shell/command_line.h"
 #include "shell/identity.h"
 #include "shell/titles.h"
 #include "win32ui/win32_front.h"
@@ -13,8 +14,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace orvanel;
   win32::Win32Host host;
-  std::vector<std::string> arguments;
-  for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
+  const std::vector<std::string> arguments = ProgramArguments(__argc, __argv);
 
   StartupSteps steps;
   steps.host = &host;

@@ -170,6 +170,47 @@ TEST_F(ServiceRecord, AnUnwritableLogLeavesTheOutcomeAndSaysSo) {
   EXPECT_EQ(testing::FileLines(Log()).size(), 1u);
 }
 
+// The log file and the system log are tried each on its own: a file that
+// fails still lets the record reach the system log, and the one note names
+// every cause, the file's first.
+TEST_F(ServiceRecord, AFailedLogFileStillReachesTheSystemLog) {
+  struct Case {
+    std::string path;
+    bool senderTakes;
+    const char* note;  // "" none
+    std::size_t fileLines;
+  };
+  const Case cases[] = {
+      {dir_.path(), true, "Service record not written: Is a directory", 0},
+      {dir_.path(), false, "Service record not written: Is a directory; system log: refused", 0},
+      {Log(), false, "Service record not written: system log: refused", 1},
+      {Log(), true, "", 1},
+  };
+  for (const Case& c : cases) {
+    std::remove(Log().c_str());
+    std::vector<std::string> sent;
+    FlowOptions options = WithLog(c.path);
+    options.arguments.push_back("--syslog");
+    options.systemLog = [&sent, &c](const StationRecord& record, std::string& error) {
+      sent.push_back(record.run.outcome);
+      error = "refused";
+      return c.senderTakes;
+    };
+    Start(testing::kUpdaterIdentity, Device26K80(), options);
+    Press();
+    EXPECT_EQ(Rig().forms.main.label2.text, " Program Ok ") << c.note;
+    EXPECT_EQ(sent, std::vector<std::string>{" Program Ok "}) << c.note;
+    const auto& panels = Rig().forms.main.statusBar1.panels;
+    const std::string shown = panels.count(3) != 0 ? panels.at(3) : std::string();
+    EXPECT_EQ(shown.find("Service record") == std::string::npos ? std::string() : shown, c.note);
+    EXPECT_EQ(std::filesystem::is_regular_file(Log()) ? testing::FileLines(Log()).size() : 0u,
+              c.fileLines)
+        << c.note;
+    rig_.reset();
+    device_.reset();
+  }
+}
+
 // scripts/record-tests runs this beside a journald of its own and reads the
 // two records back from the journal; elsewhere it would write to the host's.
 TEST_F(ServiceRecord, TheSystemLogTakesEachRun) {

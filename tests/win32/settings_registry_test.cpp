@@ -8,6 +8,7 @@
 #include "shell/settings_backend.h"
 #include "shell/settings_backend_win32.h"
 #include "shell/settings_store.h"
+#include "shell/wide_text_win32.h"
 
 namespace orvanel {
 namespace {
@@ -76,6 +77,30 @@ TEST_F(RegistrySettings, WriteCreatesTheKeyAndReadsBack) {
   ASSERT_TRUE(backend_->WriteString(keyPath_, "com", "-1"));
   EXPECT_EQ(backend_->ReadString(keyPath_, "com"), "-1");
   EXPECT_EQ(backend_->ReadString(keyPath_, "other"), "");
+}
+
+// A `log` path outside the ANSI code page, as regedit stores it (UTF-16),
+// reads as its UTF-8, and a UTF-8 one is stored as regedit shows it.
+TEST_F(RegistrySettings, TextOutsideTheAnsiCodePageKeepsItsCharacters) {
+  const std::wstring wide = L"C:\\\u0436\u0443\u0440\u043d\u0430\u043b-caf\u00e9.jsonl";
+  const std::string utf8 = "C:\\\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb-caf\xc3\xa9.jsonl";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (parent_ + "\\Port").c_str(), 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, L"log", 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                           static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(backend_->ReadString(keyPath_, "log"), utf8);
+
+  ASSERT_TRUE(backend_->WriteString(keyPath_, "copy", utf8));
+  wchar_t stored[64] = {};
+  DWORD size = sizeof(stored);
+  ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, WideFromUtf8(parent_ + "\\Port").c_str(), L"copy",
+                         RRF_RT_REG_SZ, nullptr, stored, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(stored), wide);
 }
 
 TEST_F(RegistrySettings, StoredAsPlainStringValue) {

@@ -5,10 +5,12 @@
 // and the program is closed from its system menu. scripts/silicon-wine
 // runs it against the simulated chip.
 //
-//   win32ui_click.exe PROGRAM COMn BUTTON_TEXT SUCCESS_TEXT [SECONDS]
+//   win32ui_click.exe PROGRAM COMn BUTTON_TEXT SUCCESS_TEXT [SECONDS [ARGUMENTS...]]
 // Exit 0 when a text of the window reads SUCCESS_TEXT once the run is over.
+// ARGUMENTS go to the program as given, in UTF-16, whatever the code page.
 #include "win32ui/win32.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "images/generated_image_set.h"
+#include "shell/command_line.h"
 #include "shell/identity.h"
 #include "shell/setting_number.h"
 #include "shell/settings_store.h"
+#include "shell/wide_text_win32.h"
 
 namespace {
 
@@ -29,12 +33,14 @@ using Clock = std::chrono::steady_clock;
 // there after its window was asked to close.
 class Program {
  public:
-  bool Start(const std::string& path) {
-    STARTUPINFOA startup{};
+  bool Start(const std::string& path, const std::vector<std::string>& arguments) {
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::string command = "\"" + path + "\"";
-    return CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &info_) != FALSE;
+    for (const std::string& argument : arguments) command += " \"" + argument + "\"";
+    std::wstring wide = orvanel::WideFromUtf8(command);
+    return CreateProcessW(orvanel::WideFromUtf8(path).c_str(), wide.data(), nullptr, nullptr, FALSE,
+                          0, nullptr, nullptr, &startup, &info_) != FALSE;
   }
   DWORD Id() const { return info_.dwProcessId; }
   bool Exited(DWORD milliseconds) const {
@@ -152,11 +158,26 @@ void SavePort(int comNumber) {
                VariantIndex(variant));
 }
 
+// A name outside the ANSI code page tells wide arguments from ANSI ones only
+// when the code page really cannot hold it: the script checks this line.
+void SayWhetherAnsiHolds(const std::vector<std::string>& arguments) {
+  BOOL lost = FALSE;
+  for (const std::string& argument : arguments) {
+    const std::wstring wide = orvanel::WideFromUtf8(argument);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        nullptr, 0, nullptr, &lost);
+    if (lost) break;
+  }
+  std::printf("click: the ANSI code page %u %s the arguments\n", GetACP(),
+              lost ? "cannot hold" : "holds");
+}
+
 int Run(const std::string& program, int comNumber, const std::string& buttonText,
-        const std::string& successText, double seconds) {
+        const std::string& successText, double seconds, const std::vector<std::string>& arguments) {
   SavePort(comNumber);
+  SayWhetherAnsiHolds(arguments);
   Program orvanel;
-  if (!orvanel.Start(program)) {
+  if (!orvanel.Start(program, arguments)) {
     std::fprintf(stderr, "click: %s did not start (error %lu)\n", program.c_str(), GetLastError());
     return 1;
   }
@@ -211,11 +232,13 @@ int Run(const std::string& program, int comNumber, const std::string& buttonText
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || std::strncmp(argv[2], "COM", 3) != 0 || std::atoi(argv[2] + 3) < 2) {
-    std::fprintf(stderr,
-                 "usage: win32ui_click.exe PROGRAM COMn BUTTON_TEXT SUCCESS_TEXT [SECONDS]\n");
+  const std::vector<std::string> a = orvanel::ProgramArguments(argc, argv);
+  if (a.size() < 4 || a[1].rfind("COM", 0) != 0 || std::atoi(a[1].c_str() + 3) < 2) {
+    std::fprintf(stderr, "usage: win32ui_click.exe PROGRAM COMn BUTTON_TEXT SUCCESS_TEXT"
+                         " [SECONDS [ARGUMENTS...]]\n");
     return 64;
   }
-  const double seconds = argc > 5 ? std::atof(argv[5]) : 120;
-  return Run(argv[1], std::atoi(argv[2] + 3), argv[3], argv[4], seconds);
+  const double seconds = a.size() > 4 ? std::atof(a[4].c_str()) : 120;
+  const std::vector<std::string> arguments(a.begin() + std::min<std::size_t>(a.size(), 5), a.end());
+  return Run(a[0], std::atoi(a[1].c_str() + 3), a[2], a[3], seconds, arguments);
 }

@@ -32,12 +32,13 @@ struct VariantCase {
   const char* front;
   const char* outcomeLabel;  // nullptr: the status bar's panel 1
   const char* success;
+  int notePanel;  // where a record that failed is reported
 };
 
 const VariantCase kVariants[] = {
-    {"UPDATER", kUpdaterIdentity, 0, "TForm1", "Label2", " Program Ok "},
-    {"LOADER", kLoaderIdentity, 2, "TForm6", "Label1", "Successfully updated"},
-    {"UPGRADE", kUpgradeIdentity, 1, "TForm5", nullptr, "Program OK"},
+    {"UPDATER", kUpdaterIdentity, 0, "TForm1", "Label2", " Program Ok ", 3},
+    {"LOADER", kLoaderIdentity, 2, "TForm6", "Label1", "Successfully updated", 1},
+    {"UPGRADE", kUpgradeIdentity, 1, "TForm5", nullptr, "Program OK", 2},
 };
 
 // What the timer does from inside a run: press the stop button once the
@@ -91,6 +92,7 @@ class DeviceRun : public ::testing::TestWithParam<VariantCase> {
       const std::string want =
           "\"outcome\":\"" + runs[i].first + "\",\"code\":" + std::to_string(runs[i].second) + ",";
       EXPECT_NE(lines[i].find(want), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find("\"station\":\""), std::string::npos) << lines[i];
       EXPECT_NE(lines[i].find("\"front_end\":\"win32\"}"), std::string::npos) << lines[i];
     }
   }
@@ -161,6 +163,53 @@ TEST_P(DeviceRun, SuccessStopAndChecksumErrorWithThePortInTheRegistry) {
   EXPECT_FALSE(IsWindowVisible(form.Handle()));
   EXPECT_EQ(ReadSetting(kPortSettingName, v.variantIndex), std::to_string(good_));
   EXPECT_TRUE(rig.boxes.empty());
+}
+
+// --log FILE wins over the registry's value; a log that cannot be opened (a
+// folder, a file in a missing folder) leaves the run's outcome as it was and
+// says so in the window's note panel.
+TEST_P(DeviceRun, TheCommandLineLogAndALogThatFails) {
+  const VariantCase& v = GetParam();
+  WriteSetting(kPortSettingName, std::to_string(good_), v.variantIndex);
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string given = std::string(folder) + "orvanel-given-" + v.name + ".log";
+  struct Case {
+    std::string path;
+    bool written;
+  };
+  const Case cases[] = {
+      {given, true},
+      {folder, false},
+      {std::string(folder) + "orvanel-missing-folder\\station.log", false},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(given.c_str());
+    FlowSetup setup;
+    setup.identity = std::optional<std::string>(v.identity);
+    setup.notifierPort = 0;
+    setup.arguments = {"--log", c.path};
+    FrontRig rig(std::move(setup));
+    FormWindow& form = rig.Form(v.front);
+    ShowWindow(form.Handle(), SW_SHOWNA);
+    Click(form, "Button1");
+    EXPECT_EQ(Outcome(form), v.success) << c.path;
+    const std::string note = Panel(form, v.notePanel);
+    if (c.written) {
+      EXPECT_EQ(note.find("Service record"), std::string::npos) << note;
+      const std::vector<std::string> lines = orvanel::testing::FileLines(given);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find("\"outcome\":\"" + std::string(v.success) + "\",\"code\":0,"),
+                std::string::npos)
+          << lines[0];
+      EXPECT_NE(lines[0].find("\"station\":\""), std::string::npos) << lines[0];
+    } else {
+      EXPECT_EQ(note.rfind("Service record not written: ", 0), 0u) << c.path << ": " << note;
+      EXPECT_GT(note.size(), std::string("Service record not written: ").size()) << note;
+    }
+    EXPECT_TRUE(rig.boxes.empty());
+  }
+  EXPECT_TRUE(orvanel::testing::FileLines(log_).empty()) << "the registry's log was used";
 }
 
 // Keys as the keyboard sends them, through the system's input queue and the

@@ -50,5 +50,34 @@ TEST(EventLog, TheRecordGoesToTheApplicationLog) {
   EXPECT_NE(text.find(L"\"station\":\"line-3\",\"front_end\":\"win32\"}"), std::wstring::npos);
 }
 
+// The program the installer names as the source's EventMessageFile: the
+// build's orvanel-cli.exe, beside this test's folder.
+std::wstring MessageFile() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self);
+  for (int up = 0; up < 3; ++up) path.resize(path.find_last_of(L'\\'));
+  return path + L"\\tools\\cli\\orvanel-cli.exe";
+}
+
+// What the Event Viewer does with event 1: the message file's text for it,
+// with the event's string put in, must be the string itself.
+TEST(EventLog, TheMessageFileShowsTheRecordAsSent) {
+  const std::wstring path = MessageFile();
+  HMODULE file = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(file, nullptr) << "cannot load " << std::string(path.begin(), path.end());
+  const std::wstring insert = L"COM5 -: CHK Error !! (6)\r\n{\"code\":6}";
+  DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(insert.c_str())};
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+      file, 1, 0, reinterpret_cast<wchar_t*>(&text), 0, reinterpret_cast<va_list*>(inserts));
+  const DWORD error = GetLastError();
+  FreeLibrary(file);
+  ASSERT_NE(length, 0u) << "no message 1 in the message file (error " << error << ")";
+  EXPECT_EQ(std::wstring(text, length), insert);
+  LocalFree(text);
+}
+
 }  // namespace
 }  // namespace orvanel::win32::test

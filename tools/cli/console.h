@@ -26,9 +26,4 @@ bool StandardErrorIsTerminal();
 // The --help paragraph on the stops above, as this platform sends them.
 std::string StopHelpText();
 
-// The arguments after the program's name, as UTF-8. Windows: read from the
-// UTF-16 command line, as argv holds them in the ANSI code page, which loses
-// every character outside it (a path with such a name could not be opened).
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
-
 }  // namespace orvanel::cli

@@ -66,8 +66,4 @@ std::string StopHelpText() {
          "written.\n";
 }
 
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
-}
-
 }  // namespace orvanel::cli

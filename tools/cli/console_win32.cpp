@@ -2,8 +2,6 @@
 #include <stdio.h>
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include "console.h"
 #include "exit_hold.h"
 
@@ -68,22 +66,6 @@ std::string StopHelpText() {
          "written; a close waits for it as long as Windows allows); a second Ctrl-C or\n"
          "Ctrl-Break ends the program at once (exit 130), after a record line being\n"
          "written.\n";
-}
-
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
-  std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string text(bytes > 0 ? static_cast<std::size_t>(bytes) : 1u, '\0');
-    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), bytes, nullptr, nullptr);
-    text.resize(text.size() - 1);  // the terminating zero
-    arguments.push_back(std::move(text));
-  }
-  LocalFree(wide);
-  return arguments;
 }
 
 // The progress lines are drawn with escape codes: a console that cannot take

@@ -4,6 +4,7 @@
 
 #include "cli_app.h"
 #include "console.h"
+#include "shell/command_line.h"
 
 int main(int argc, char** argv) {
   using namespace orvanel::cli;
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   CliEnvironment env;
   env.errIsTerminal = StandardErrorIsTerminal();
   env.abortFlag = SetInterruptTarget;
-  const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  const std::vector<std::string> arguments = orvanel::ProgramArguments(argc, argv);
   const int code = RunCli(arguments, env);
   RunFinished();
   return code;
