@@ -271,18 +271,38 @@ TEST_F(WindowRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
   }
 }
 
-// Alt+C in the Loader's port dialog is its Cancel, not the Loader's
-// "&Change Port" behind it; the dialog opens on Ok, its first tab stop.
-TEST_F(WindowRun, PortDialogKeysStayInsideTheDialog) {
-  Start(kLoaderIdentity);
-  Activate(front_);
-  QTest::keyClick(front_->focusWidget(), Qt::Key_C, Qt::AltModifier);
-  QWidget* dialog = Ctx().Form3;
-  ASSERT_TRUE(dialog->isVisible()) << "Alt+C in the Loader opens the port dialog";
-  Activate(dialog);
-  EXPECT_EQ(dialog->focusWidget(), Find(dialog, "Button1"));
-  QTest::keyClick(dialog->focusWidget(), Qt::Key_C, Qt::AltModifier);
-  EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible(); }, 2000)) << "Alt+C is the dialog's Cancel";
+// The port dialog by keys alone, opened with the window's Alt+C: it opens on
+// Ok, its first tab stop; Escape presses neither button (neither is the
+// cancel button); Alt+C is the dialog's Cancel, not the "&Change Port"
+// behind it, and leaves the port as it was.
+TEST_F(WindowRun, PortDialogByKeysAloneKeepsItsKeysInside) {
+  struct DialogKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool closes;
+    const char* what;
+  };
+  const DialogKey keys[] = {{Qt::Key_Escape, Qt::NoModifier, false, "Escape"},
+                            {Qt::Key_C, Qt::AltModifier, true, "Alt+C"}};
+  for (const char* identity : {kUpdaterIdentity, kLoaderIdentity}) {
+    SCOPED_TRACE(identity);
+    Start(identity);
+    Activate(front_);
+    const std::int16_t port = Ctx().flow().protocol.SelectedPort;
+    QTest::keyClick(front_->focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QWidget* dialog = Ctx().Form3;
+    ASSERT_TRUE(dialog->isVisible()) << "Alt+C in the window opens the port dialog";
+    Activate(dialog);
+    EXPECT_EQ(dialog->focusWidget(), Find(dialog, "Button1"));
+    for (const DialogKey& k : keys) {
+      SCOPED_TRACE(k.what);
+      QTest::keyClick(dialog->focusWidget(), k.key, k.modifiers);
+      QApplication::processEvents();
+      EXPECT_EQ(WaitFor([&] { return !dialog->isVisible(); }, k.closes ? 2000 : 200), k.closes)
+          << (k.closes ? "the dialog stayed open" : "the dialog closed");
+      EXPECT_EQ(Ctx().flow().protocol.SelectedPort, port) << "the port changed";
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "shell/settings_store.h"
 #include "support/file_text.h"
@@ -32,13 +33,14 @@ struct VariantCase {
   const char* front;
   const char* outcomeLabel;  // nullptr: the status bar's panel 1
   const char* success;
-  int notePanel;  // where a record that failed is reported
+  int notePanel;     // where a record that failed is reported
+  WORD portMenuKey;  // with Alt, opens the port dialog; 0: the menu item has no letter
 };
 
 const VariantCase kVariants[] = {
-    {"UPDATER", kUpdaterIdentity, 0, "TForm1", "Label2", " Program Ok ", 3},
-    {"LOADER", kLoaderIdentity, 2, "TForm6", "Label1", "Successfully updated", 1},
-    {"UPGRADE", kUpgradeIdentity, 1, "TForm5", nullptr, "Program OK", 2},
+    {"UPDATER", kUpdaterIdentity, 0, "TForm1", "Label2", " Program Ok ", 3, 'C'},
+    {"LOADER", kLoaderIdentity, 2, "TForm6", "Label1", "Successfully updated", 1, 'C'},
+    {"UPGRADE", kUpgradeIdentity, 1, "TForm5", nullptr, "Program OK", 2, 0},
 };
 
 // What the timer does from inside a run: press the stop button once the
@@ -214,14 +216,20 @@ TEST_P(DeviceRun, TheCommandLineLogAndALogThatFails) {
 
 // Keys as the keyboard sends them, through the system's input queue and the
 // program's own message loop (dialog navigation included).
-void Press(WORD key) {
-  INPUT input[2] = {};
-  for (INPUT& i : input) {
+void Press(WORD key, WORD modifier = 0) {
+  std::vector<INPUT> input;
+  auto add = [&input](WORD vk, DWORD flags) {
+    INPUT i{};
     i.type = INPUT_KEYBOARD;
-    i.ki.wVk = key;
-  }
-  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, input, sizeof(INPUT));
+    i.ki.wVk = vk;
+    i.ki.dwFlags = flags;
+    input.push_back(i);
+  };
+  if (modifier != 0) add(modifier, 0);
+  add(key, 0);
+  add(key, KEYEVENTF_KEYUP);
+  if (modifier != 0) add(modifier, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
 
 // Runs the program's loop until `done` holds or about `ms` have passed.
@@ -255,7 +263,10 @@ void CALLBACK SpaceWhenProgramming(HWND, UINT, UINT_PTR, DWORD) {
 
 // Keyboard only: Space on the focused start button runs, the stop control has
 // the focus during the run and Space there stops it, and every end (a checksum
-// error, a success, an abort) gives the start button the focus back.
+// error, a success, an abort) gives the start button the focus back. Then the
+// port dialog by its menu letter: it opens on Ok; Escape presses neither
+// button (neither is the cancel button); its Alt+C is its own Cancel, not the
+// window's "&Change Port", and leaves the port as it was.
 TEST_P(DeviceRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
   const VariantCase& v = GetParam();
   // A device of its own: the refusal of the other is used up by then.
@@ -304,6 +315,29 @@ TEST_P(DeviceRun, KeyboardOnlyThroughAChecksumErrorASuccessAndAnAbort) {
   EXPECT_TRUE(GetFocus() != nullptr && IsChild(form.Handle(), GetFocus()) && IsWindowVisible(GetFocus()))
       << "Tab lands on a control of the window";
   EXPECT_TRUE(rig.boxes.empty());
+
+  if (v.portMenuKey == 0) return;
+  struct DialogKey {
+    WORD key;
+    WORD modifier;
+    bool closes;
+    const char* what;
+  };
+  const DialogKey keys[] = {{VK_ESCAPE, 0, false, "Escape"}, {'C', VK_MENU, true, "Alt+C"}};
+  const std::int16_t port = flow.protocol.SelectedPort;
+  HWND dialog = rig.Form("TForm3").Handle();
+  Press(v.portMenuKey, VK_MENU);
+  ASSERT_TRUE(PumpUntil(rig.Host(), [&] { return IsWindowVisible(dialog) != FALSE; }, 2000))
+      << "Alt+" << static_cast<char>(v.portMenuKey) << " opens the port dialog";
+  EXPECT_TRUE(PumpUntil(rig.Host(), [&] { return GetFocus() == rig.Form("TForm3").Control("Button1"); }, 2000))
+      << "the dialog opens on Ok";
+  for (const DialogKey& k : keys) {
+    SCOPED_TRACE(k.what);
+    Press(k.key, k.modifier);
+    EXPECT_EQ(PumpUntil(rig.Host(), [&] { return IsWindowVisible(dialog) == FALSE; }, k.closes ? 2000 : 300), k.closes)
+        << (k.closes ? "the dialog stayed open" : "the dialog closed");
+    EXPECT_EQ(flow.protocol.SelectedPort, port) << "the port changed";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, DeviceRun, ::testing::ValuesIn(kVariants),

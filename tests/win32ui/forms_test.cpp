@@ -130,6 +130,42 @@ TEST_F(Forms, FontHeightsAreLogfontHeightsScaledByDpi) {
   }
 }
 
+// The face asked for is not always the face drawn: a system without it
+// substitutes one, and the banner loses its serifs, the version list its columns.
+TEST_F(Forms, TheDesignedFacesAreTheFacesDrawn) {
+  struct Case {
+    const char* form;
+    const char* control;
+    const char* face;
+    BYTE family;
+    bool fixedPitch;
+  };
+  const Case cases[] = {{"TForm1", "Label1", "Times New Roman", FF_ROMAN, false},
+                        {"TForm4", "ListBox1", "Courier New", FF_MODERN, true}};
+  HDC dc = GetDC(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + "." + c.control);
+    FormWindow& form = Make(c.form);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(form.Control(c.control), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, LF_FACESIZE, face);
+    TEXTMETRICA metrics{};
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    SIZE narrow{}, wide{};
+    GetTextExtentPoint32A(dc, "i", 1, &narrow);
+    GetTextExtentPoint32A(dc, "W", 1, &wide);
+    SelectObject(dc, old);
+    EXPECT_STREQ(face, c.face);
+    EXPECT_EQ(metrics.tmPitchAndFamily & 0xF0, int{c.family}) << "drawn in " << face;
+    // TMPF_FIXED_PITCH set means a variable pitch.
+    EXPECT_EQ((metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixedPitch) << "drawn in " << face;
+    EXPECT_EQ(narrow.cx == wide.cx, c.fixedPitch) << "'i' " << narrow.cx << " px, 'W' " << wide.cx << " px";
+  }
+  ReleaseDC(nullptr, dc);
+}
+
 TEST_F(Forms, TabOrderIsTheDesignsOrder) {
   FormWindow& setup = Make("TForm3");
   HWND first = GetNextDlgTabItem(setup.Handle(), nullptr, FALSE);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "front/startup_flow.h"
+#include "notify/udp_endpoint.h"
+#include "notify/udp_notifier.h"
 #include "shell/titles.h"
 #include "win32ui_support.h"
 
@@ -137,35 +141,64 @@ TEST(Win32Front, UpgradeWithSeveralImagesShowsTheOverallBar) {
 
 // The notifier's port is taken: the Updater and Upgrade builds report it at
 // start-up; the Loader build never opens it.
-TEST(Win32Front, NotifierPortInUseIsAStartupError) {
-  WSADATA wsa;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-  SOCKET taken = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  int length = sizeof address;
-  getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+// The notifier's own port, held as another program on the machine would.
+class HeldUdpPort {
+ public:
+  explicit HeldUdpPort(std::uint16_t port) {
+    WSADATA wsa;
+    started_ = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+    socket_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    // Taken by someone else already is held as well.
+    held_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ||
+            WSAGetLastError() == WSAEADDRINUSE;
+  }
+  ~HeldUdpPort() {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);
+    if (started_) WSACleanup();
+  }
+  HeldUdpPort(const HeldUdpPort&) = delete;
+  HeldUdpPort& operator=(const HeldUdpPort&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  bool started_ = false;
+  bool held_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(Win32Front, NotifierPortInUseIsAStartupErrorNamingItsCause) {
+  // The cause in the system's words, not strerror's guess at a Winsock code.
+  const std::string cause = SocketErrorText(WSAEADDRINUSE);
+  EXPECT_NE(Lower(cause).find("address"), std::string::npos) << cause;
+  EXPECT_EQ(cause.find("Unknown error"), std::string::npos) << cause;
+  EXPECT_EQ(cause.find("10048"), std::string::npos) << "a code instead of its cause: " << cause;
+
+  HeldUdpPort held(kNotifierPort);
+  ASSERT_TRUE(held.Held());
   for (const char* identity : {kUpdaterIdentity, kUpgradeIdentity, kLoaderIdentity}) {
     SCOPED_TRACE(identity);
     std::map<std::string, std::string> settings;
     FlowSetup setup = SetupFor(identity, settings);
     setup.arguments = {"\\p"};
-    setup.notifierPort = ntohs(address.sin_port);
+    setup.notifierPort = kNotifierPort;
     FrontRig rig(std::move(setup));
     const std::string error = rig.Front().StartupError();
-    EXPECT_EQ(error.empty(), identity == kLoaderIdentity);
-    if (error.empty()) continue;
-    // The cause in the system's words, not strerror's guess at a Winsock code.
-    EXPECT_EQ(error.find("Unknown error"), std::string::npos) << error;
-    const std::string prefix = "Could not bind socket on UDP port " + std::to_string(ntohs(address.sin_port)) + ": ";
-    EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
-    EXPECT_GT(error.size(), prefix.size() + 8) << error;
-    EXPECT_EQ(error.find("error 10048"), std::string::npos) << "a code instead of its cause: " << error;
+    // The Loader sends no outcomes: it binds nothing.
+    if (identity == kLoaderIdentity) {
+      EXPECT_EQ(error, "");
+      continue;
+    }
+    EXPECT_EQ(error, "Could not bind socket on UDP port 3004: " + cause);
   }
-  closesocket(taken);
-  WSACleanup();
 }
 
 TEST(Win32Front, SecondCopyGetsTheTopMostBoxAndNoWindow) {

@@ -2,7 +2,8 @@
 // scripts/screenshots makes of the Qt one: each variant idle, mid-run, after
 // success and after failure, then the three dialogs. Writes BMPs into the
 // folder given; scripts/screenshots-windows turns them into PNGs.
-//   ORVANEL_DEVICE_COM / ORVANEL_REFUSING_COM_<VARIANT>: the simulated devices
+//   ORVANEL_DEVICE_COM / ORVANEL_REFUSING_COM_<SHOT>: the simulated devices; a
+//   device refuses only once, so each shot set needs a refusing one of its own
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,7 @@ void RunAndShoot(FormWindow& front, Shot& shot) {
   pending = nullptr;
 }
 
-void ShootVariant(const char* identity, const char* variantName, const std::string& prefix) {
+void ShootVariant(const char* identity, const char* shotSet, const std::string& prefix) {
   std::map<std::string, std::string> settings;
   FrontRig rig(SetupFor(identity, settings));
   FormWindow& front = *rig.Front().Front();
@@ -164,8 +165,12 @@ void ShootVariant(const char* identity, const char* variantName, const std::stri
   Settle();
   Save(front.Handle(), prefix + "-idle");
   const int good = PortFromEnv("ORVANEL_DEVICE_COM");
-  const int refusing = PortFromEnv(std::string("ORVANEL_REFUSING_COM_") + variantName);
-  if (good < 0 || refusing < 0) return;
+  const int refusing = PortFromEnv(std::string("ORVANEL_REFUSING_COM_") + shotSet);
+  if (good < 0 || refusing < 0) {
+    std::printf("no simulated devices for %s\n", prefix.c_str());
+    ++failures;
+    return;
+  }
   for (bool failing : {false, true}) {
     flow.protocol.SelectedPort = static_cast<std::int16_t>(failing ? refusing : good);
     Shot shot{&front, prefix + (flow.images.MultiImageMode ? "-success" : "-running")};
@@ -212,9 +217,9 @@ int main(int argc, char** argv) {
   CreateDirectoryA(folder.c_str(), nullptr);
   ShootVariant(kUpdaterIdentity, "UPDATER", "updater");
   ShootVariant(kUpgradeIdentity, "UPGRADE", "upgrade");
-  ShootVariant("DRU QIV 02.01.00", "UPGRADE", "upgrade-multi");
+  ShootVariant("DRU QIV 02.01.00", "UPGRADE_MULTI", "upgrade-multi");
   ShootVariant(kLoaderIdentity, "LOADER", "loader");
-  ShootVariant("XOBEK 03.00.00", "LOADER", "loader-picture");
+  ShootVariant("XOBEK 03.00.00", "LOADER_PICTURE", "loader-picture");
   ShootDialogs();
   return failures == 0 ? 0 : 1;
 }
