@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 #include "console.h"
@@ -107,6 +108,24 @@ TEST(ConsoleWin32, EveryConsoleEventStopsTheRunAndAnEndingWaitsForTheRecord) {
     EXPECT_TRUE(handled);
     EXPECT_EQ(lineAtReturn, c.waitsForTheLine);
   }
+}
+
+// A second Ctrl-C while the first is still stopping the run is the user's
+// "now": the program ends with the code a second SIGINT gives.
+TEST(ConsoleWin32, ASecondCtrlCEndsTheProgramAtOnce) {
+  EXPECT_EXIT(
+      {
+        HandlerCatch handlerCatch;
+        if (!handlerCatch.ok()) std::exit(1);
+        InstallInterruptHandler();
+        std::atomic<std::uint8_t> stop{0};
+        SetInterruptTarget(&stop);
+        handlerCatch.handler()(CTRL_C_EVENT);
+        if (stop.load() == 0) std::exit(2);
+        handlerCatch.handler()(CTRL_C_EVENT);
+        std::exit(3);  // the second press only asked again
+      },
+      ::testing::ExitedWithCode(130), "");
 }
 
 // The console's mode, with stderr taken for a console and the mode calls
