@@ -241,8 +241,11 @@ data_byte:
     iorwf   next_h, w
     bz      refuse
     bra     write_row
+; Only the row expected next. This holds because the record reports a
+; protected range of 0/0: the updater skips a range only for PIC24/dsPIC33
+; columns, so it never leaves out a row this rule would then wait for.
 program_row:
-    movf    next_l, w               ; only the row expected next
+    movf    next_l, w
     xorwf   addr_l, w
     bnz     refuse
     movf    next_h, w

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "hex_text.h"
 
 namespace orvanel::imagegen {
@@ -49,17 +51,28 @@ TEST(ImageBuilder, Pic18EepromUpToAddress255IsTakenBeyondIsRefused) {
   EXPECT_NE(error.message.find("beyond 255"), std::string::npos) << error.message;
 }
 
+enum class Fit { kFits, kPastLimit, kLargerThanChip };
+
 struct SizeCase {
   int column;
   std::uint32_t lastByteAddress;  // HEX byte address
-  bool fits;
+  Fit fit;
+  const char* limit;  // in the refusal past the application limit
 };
 
-TEST(ImageBuilder, RefusesImagesLargerThanTheController) {
+// PIC18: the top 0x1C0 bytes (0x440 on the J part) hold the bootloader of
+// version 5 and up; an image reaching into them would be cut by the updater.
+TEST(ImageBuilder, RefusesImagesPastTheApplicationLimitOrLargerThanTheController) {
   const SizeCase cases[] = {
-      {4, 0x1FFF, true},    {4, 0x2000, false},    {2, 0x3FFF, true},    {5, 0x4000, false},
-      {0, 0x7FFF, true},    {8, 0x8000, false},    {9, 0xFFFF, true},    {9, 0x10000, false},
-      {6, 0x157FF, true},   {6, 0x15800, false},   {7, 0x2AFFF, true},   {7, 0x2B000, false},
+      {0, 0x7E3F, Fit::kFits, ""},          {0, 0x7E41, Fit::kPastLimit, "0x7E40"},
+      {1, 0x7E40, Fit::kPastLimit, "0x7E40"}, {2, 0x3E3F, Fit::kFits, ""},
+      {3, 0x3E40, Fit::kPastLimit, "0x3E40"}, {4, 0x1E3F, Fit::kFits, ""},
+      {4, 0x1FFF, Fit::kPastLimit, "0x1E40"}, {4, 0x2000, Fit::kLargerThanChip, ""},
+      {5, 0x3BBF, Fit::kFits, ""},          {5, 0x3BC0, Fit::kPastLimit, "0x3BC0"},
+      {8, 0x7E40, Fit::kPastLimit, "0x7E40"}, {9, 0xFE3F, Fit::kFits, ""},
+      {9, 0xFE40, Fit::kPastLimit, "0xFE40"}, {9, 0x10000, Fit::kLargerThanChip, ""},
+      {6, 0x157FF, Fit::kFits, ""},         {6, 0x15800, Fit::kLargerThanChip, ""},
+      {7, 0x2AFFF, Fit::kFits, ""},         {7, 0x2B000, Fit::kLargerThanChip, ""},
   };
   for (const SizeCase& c : cases) {
     const std::string text = HexRecord(0, 0, {0, 0, 0, 0, 0, 0, 0, 0}) +
@@ -68,11 +81,19 @@ TEST(ImageBuilder, RefusesImagesLargerThanTheController) {
     BuiltImage image;
     Diagnostic error;
     const bool built = BuildImage(Parse(text), Column(c.column), 8, image, error);
-    EXPECT_EQ(built, c.fits) << "column " << c.column << " last " << std::hex << c.lastByteAddress;
-    if (!built) {
-      EXPECT_EQ(error.line, 3);
+    char last[16];
+    std::snprintf(last, sizeof last, "0x%04X", static_cast<unsigned>(c.lastByteAddress));
+    SCOPED_TRACE("column " + std::to_string(c.column) + " last " + last);
+    EXPECT_EQ(built, c.fit == Fit::kFits);
+    if (built) continue;
+    EXPECT_EQ(error.line, 3);
+    if (c.fit == Fit::kLargerThanChip) {
       EXPECT_NE(error.message.find("larger than"), std::string::npos) << error.message;
+      continue;
     }
+    const std::string expected = std::string(Column(c.column).name) + " image has its last byte at " + last +
+                                 ", at or above its application limit " + c.limit;
+    EXPECT_EQ(error.message.rfind(expected, 0), 0u) << error.message;
   }
 }
 

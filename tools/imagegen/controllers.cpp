@@ -1,20 +1,22 @@
 #include "controllers.h"
 
+#include "images/boot_parameters.h"
+
 namespace orvanel::imagegen {
 namespace {
 
 // Sizes in image bytes: one per address on PIC18, two per address unit on PIC24/dsPIC33.
 constexpr ControllerInfo kControllers[] = {
-    {0, "PIC18F258", false, 0x8000},
-    {1, "PIC18F2580", false, 0x8000},
-    {2, "PIC18F2480", false, 0x4000},
-    {3, "PIC18F248", false, 0x4000},
-    {4, "PIC18F2320", false, 0x2000},
-    {5, "PIC18F24J10", false, 0x4000},
-    {6, "dsPIC33FJ64/PIC24HJ64", true, 0xAC00 * 2},
-    {7, "dsPIC33FJ128/PIC24HJ128", true, 0x15800 * 2},
-    {8, "PIC18F25K80", false, 0x8000},
-    {9, "PIC18F26K80", false, 0x10000},
+    {0, "PIC18F258", false, 0x8000, 0x42, false},
+    {1, "PIC18F2580", false, 0x8000, 0x43, false},
+    {2, "PIC18F2480", false, 0x4000, 0x44, false},
+    {3, "PIC18F248", false, 0x4000, 0x45, false},
+    {4, "PIC18F2320", false, 0x2000, 0x46, false},
+    {5, "PIC18F24J10", false, 0x4000, 0xC7, true},
+    {6, "dsPIC33FJ64/PIC24HJ64", true, 0xAC00 * 2, 0xFC, false},
+    {7, "dsPIC33FJ128/PIC24HJ128", true, 0x15800 * 2, 0xFD, false},
+    {8, "PIC18F25K80", false, 0x8000, 0x47, false},
+    {9, "PIC18F26K80", false, 0x10000, 0x48, false},
 };
 
 std::vector<SlotPosition> MakeTableSlots() {
@@ -35,6 +37,15 @@ const ControllerInfo* ControllerForColumn(int column) {
     if (controller.column == column) return &controller;
   }
   return nullptr;
+}
+
+std::uint32_t ApplicationLimit(const ControllerInfo& controller) {
+  if (controller.wide) return controller.maxProgramBytes;
+  // The updater's own boot parameters, so the two cannot disagree.
+  BootParameters boot;
+  boot.SetTargetParameters(controller.familyCode, 5);
+  const std::int32_t reserve = controller.jReserve ? boot.TopReserveJ : boot.TopReserve;
+  return controller.maxProgramBytes - static_cast<std::uint32_t>(reserve);
 }
 
 const std::vector<SlotPosition>& TableSlots() {

@@ -10,10 +10,17 @@ struct ControllerInfo {
   const char* name;
   bool wide;                      // PIC24/dsPIC33: four HEX bytes per instruction word
   std::uint32_t maxProgramBytes;  // program image bytes the controller holds
+  std::uint8_t familyCode;        // as its bootloader reports it
+  bool jReserve;                  // PIC18 J parts: their bootloader reserves more of the top
 };
 
 // nullptr for columns the table does not use.
 const ControllerInfo* ControllerForColumn(int column);
+
+// PIC18: the bytes below the top the bootloader reserves, for version 5 and
+// up (the larger reserve; the updater cuts an image there without a word).
+// PIC24/dsPIC33: maxProgramBytes.
+std::uint32_t ApplicationLimit(const ControllerInfo& controller);
 
 struct SlotPosition {
   int row;

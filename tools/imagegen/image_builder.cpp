@@ -33,6 +33,13 @@ bool BuildPic18(const HexMemory& memory, const ControllerInfo& controller, Built
   if (last == memory.end()) return Fail(error, 0, "the HEX file holds no program data");
   const std::uint32_t length = last->first + 1;
   if (!CheckSize(length, last->second, controller, error)) return false;
+  const std::uint32_t limit = ApplicationLimit(controller);
+  if (length > limit) {
+    return Fail(error, last->second.line,
+                std::string(controller.name) + " image has its last byte at " + Hex(last->first, 4) +
+                    ", at or above its application limit " + Hex(limit, 4) + " (the bootloader's reserved top " +
+                    Hex(controller.maxProgramBytes - limit, 3) + " bytes; the updater would cut it there)");
+  }
   image.program.assign(length, 0xFF);
   for (auto it = memory.begin(); it != memory.end() && it->first < kPic18ProgramEnd; ++it) {
     image.program[it->first] = it->second.value;

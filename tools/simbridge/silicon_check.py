@@ -4,8 +4,8 @@
   line PORT TEXT SECONDS [--absent]   the CPU sends TEXT (or, with --absent, does not)
      [--chatter]                       ... while a host sends a non-search byte every 20 ms
   identity PORT FAMILY                 the bootloader answers a search with its identity
-  refuse PORT FAMILY ADDRESS...        frames addressed at each ADDRESS are answered 'N',
-                                       in that order, as EEPROM frames of a wrong length
+  refuse PORT FAMILY ADDRESS...        frames addressed at each ADDRESS are answered 'N'
+  eeprom-length PORT FAMILY            EEPROM frames of length 0 and 2 are answered 'N'
   brown-out BOOT_HEX PART              the configuration asks for a brown-out reset at the
                                        part's highest level (4.5 V on the 2x8, 3.0 V on the K80)
   memory DUMP IMAGE_HEX BOOT_HEX ...   program memory and EEPROM against the image
@@ -93,26 +93,37 @@ def cmd_identity(args):
     return 0
 
 
-def cmd_refuse(args):
-    port = Port(args.port)
-    if not search(port, int(args.family, 0)):
-        print("refuse check failed: no identity")
-        return 1
+def refused(port, family, check, frames):
+    """A programming session: each (what, frame) must be answered 'N'."""
+    if not search(port, family):
+        print("%s check failed: no identity" % check)
+        return False
     port.send([ENTER_PROGRAM])
     if ACK not in port.read_for(2.0, lambda g: ACK in g):
-        print("refuse check failed: no answer to the programming entry")
-        return 1
-    rows = [("row at 0x%X" % a, [a >> 16 & 0xFF, a >> 8 & 0xFF, a & 0xFF, ROW] + [0x12] * ROW)
-            for a in (int(text, 0) for text in args.address)]
-    # One EEPROM byte is 0x40, index, byte, length 1, one ignored data byte.
-    eeprom = [("EEPROM frame of length %d" % n, [EEPROM_FRAME, 0, 0x55, n] + [0] * n) for n in (0, 2)]
-    for what, frame in rows + eeprom:
+        print("%s check failed: no answer to the programming entry" % check)
+        return False
+    for what, frame in frames:
         port.send(with_checksum(frame))
         answer = port.read_for(2.0, lambda g: g[-1:] in (b"K", b"N"))
         if answer[-1:] != b"N":
-            print("refuse check failed: %s answered %r" % (what, answer))
-            return 1
-    return 0
+            print("%s check failed: %s answered %r" % (check, what, answer))
+            return False
+    return True
+
+
+def cmd_refuse(args):
+    rows = [("row at 0x%X" % a, [a >> 16 & 0xFF, a >> 8 & 0xFF, a & 0xFF, ROW] + [0x12] * ROW)
+            for a in (int(text, 0) for text in args.address)]
+    return 0 if refused(Port(args.port), int(args.family, 0), "refuse", rows) else 1
+
+
+def cmd_eeprom_length(args):
+    """A session of its own, so that no refused row can stand in for it.
+    One EEPROM byte is 0x40, index, byte, length 1, one ignored data byte;
+    length 0 would also be refused by the stall on the 256 bytes it asks for,
+    length 2 only by the length check."""
+    frames = [("EEPROM frame of length %d" % n, [EEPROM_FRAME, 0, 0x55, n] + [0] * n) for n in (2, 0)]
+    return 0 if refused(Port(args.port), int(args.family, 0), "EEPROM length", frames) else 1
 
 
 def cmd_rewrite(args):
@@ -389,6 +400,10 @@ def main():
     p.add_argument("family")
     p.add_argument("address", nargs="+")
     p.set_defaults(run=cmd_refuse)
+    p = sub.add_parser("eeprom-length")
+    p.add_argument("port")
+    p.add_argument("family")
+    p.set_defaults(run=cmd_eeprom_length)
     p = sub.add_parser("rewrite")
     p.add_argument("port")
     p.add_argument("family")

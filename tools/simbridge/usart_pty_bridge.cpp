@@ -37,6 +37,8 @@ constexpr const char* kRealTimeEnv = "ORVANEL_SIM_REALTIME";
 constexpr unsigned kTxPinBit = 6;
 constexpr unsigned kConfigBase = 0x300000;  // PIC18 configuration bytes
 constexpr unsigned kConfigBytes = 14;  // RC6/TX on the PIC18F2x8
+constexpr unsigned kGieBit = 0x80, kPeieBit = 0x40;  // INTCON
+constexpr unsigned kRcieBit = 0x20;                 // PIE1 (RC1IE on the K80)
 
 // gpsim 0.31 drives the USART's TX pin only while its TRIS bit is clear; the
 // data sheet of the PIC18F2x8 wants TRISC<7:6> set, and so the bootloader
@@ -232,8 +234,26 @@ bool UsartPtyBridge::ResetWhenBetweenInstructions() {
   if (!reset_pending_ || !cpu || bp.have_pm_write()) return false;
   reset_pending_ = false;
   cpu->reset(POR_RESET);
+  if (interrupts_after_reset_) EnableReceiveInterrupt(cpu);
+  interrupts_after_reset_ = false;
   Say("reset #" + std::to_string(++resets_));
   return true;
+}
+
+// GIE, PEIE and RCIE set as the reset leaves the CPU at its jump into the
+// bootloader: the loader entered the way an application with interrupts on
+// would jump to it, so that the first received byte vectors away unless the
+// loader switches them off.
+void UsartPtyBridge::EnableReceiveInterrupt(Processor* cpu) {
+  auto* intcon = dynamic_cast<Register*>(cpu->findSymbol("intcon"));
+  auto* pie1 = dynamic_cast<Register*>(cpu->findSymbol("pie1"));
+  if (!intcon || !pie1) {
+    Say("no intcon or pie1 to set");
+    return;
+  }
+  pie1->put(pie1->get_value() | kRcieBit);
+  intcon->put(intcon->get_value() | kGieBit | kPeieBit);
+  Say("interrupts on: intcon " + std::to_string(intcon->get_value()) + ", pie1 " + std::to_string(pie1->get_value()));
 }
 
 void UsartPtyBridge::RestartReceiver() { receiver_.Restart(); }
@@ -244,8 +264,9 @@ void Receiver::Restart() {
 }
 
 void UsartPtyBridge::RunCommand(const std::string& line) {
-  if (line == "reset") {
+  if (line == "reset" || line == "reset interrupts") {
     reset_pending_ = true;
+    interrupts_after_reset_ = line != "reset";
   } else if (line == "led") {
     Say("led edges " + std::to_string(led_pin_->Take()));
   } else if (line.rfind("dump ", 0) == 0) {

@@ -103,6 +103,7 @@ class UsartPtyBridge : public Module {
  private:
   void RunCommand(const std::string& line);
   bool ResetWhenBetweenInstructions();
+  static void EnableReceiveInterrupt(Processor* cpu);
   int DumpMemories(const std::string& path) const;
 
   LineInput* rx_pin_ = nullptr;          // from the CPU's TX
@@ -121,6 +122,7 @@ class UsartPtyBridge : public Module {
   bool acks_counting_ = false;     // the entry byte went by since "acks"
   unsigned resets_ = 0;
   bool reset_pending_ = false;  // asked for, waiting for a flash write to end
+  bool interrupts_after_reset_ = false;  // "reset interrupts": GIE, PEIE, RCIE on
 };
 
 }  // namespace orvanel::simbridge
