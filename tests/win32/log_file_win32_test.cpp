@@ -10,7 +10,7 @@
 #include <string>
 
 #include "record/log_file.h"
-#include "record/wide_text_win32.h"
+#include "shell/wide_text_win32.h"
 #include "support/file_text.h"
 
 namespace orvanel {
