@@ -5,24 +5,11 @@
 #include <system_error>
 
 #include "record/log_file.h"
+#include "shell/owned_handle_win32.h"
 #include "shell/wide_text_win32.h"
 
 namespace orvanel {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 // FlushFileBuffers wants GENERIC_WRITE, which brings FILE_WRITE_DATA along; the
 // write itself is made an append by its offset (see AppendLogLine). Other
@@ -36,7 +23,7 @@ HANDLE OpenForAppend(const std::string& path) {
 // A file we may append to but not read is left as it is.
 bool EndsInNewline(const std::string& path, LONGLONG size) {
   if (size == 0) return true;
-  const Handle file(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
+  const OwnedHandle file(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return true;
@@ -92,14 +79,14 @@ bool TakeTurn(HANDLE file, std::chrono::milliseconds wait, std::string& error) {
 }  // namespace
 
 bool CheckLogFile(const std::string& path, std::string& error) {
-  const Handle file(OpenForAppend(path));
+  const OwnedHandle file(OpenForAppend(path));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
   return IsRegular(file.get(), error);
 }
 
 bool AppendLogLine(const std::string& path, const std::string& line, std::string& error,
                    std::chrono::milliseconds lockWait, LineWriteGuard* guard) {
-  const Handle file(OpenForAppend(path));
+  const OwnedHandle file(OpenForAppend(path));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail(error);
   if (!IsRegular(file.get(), error)) return false;
   // Our appenders take turns, so that none looks at the file's last byte

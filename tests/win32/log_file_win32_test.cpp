@@ -10,6 +10,7 @@
 #include <string>
 
 #include "record/log_file.h"
+#include "shell/owned_handle_win32.h"
 #include "shell/wide_text_win32.h"
 #include "support/file_text.h"
 
@@ -17,20 +18,6 @@ namespace orvanel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class OwnedHandle {
- public:
-  explicit OwnedHandle(HANDLE h) : h_(h) {}
-  ~OwnedHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 std::string FreshPath(const char* name) {
   const std::filesystem::path path =
