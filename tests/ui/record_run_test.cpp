@@ -40,8 +40,12 @@ TEST(QtRecord, EachWindowRunLeavesItsLine) {
       {"main, checksum error", kUpdaterIdentity, 0, true, true, false,
        "\"outcome\":\" CHK Error !! \",\"code\":6,", 3},
       {"upgrade, setting", kUpgradeIdentity, 1, false, true, false, "\"outcome\":\"Program OK\",\"code\":0,", 2},
+      {"upgrade, checksum error", kUpgradeIdentity, 1, true, false, false,
+       "\"outcome\":\" CHK Error !! \",\"code\":6,", 2},
       {"loader, --log", kLoaderIdentity, 2, false, false, false,
        "\"outcome\":\"Successfully updated\",\"code\":0,", 1},
+      {"loader, checksum error", kLoaderIdentity, 2, true, true, false,
+       "\"outcome\":\" CHK Error !! \",\"code\":6,", 1},
       {"main, full log", kUpdaterIdentity, 0, false, false, true, note, 3, "Label2", " Program Ok "},
       {"loader, full log", kLoaderIdentity, 2, false, true, true, note, 1, "Label1", "Successfully updated"},
   };
