@@ -94,7 +94,7 @@ def cmd_identity(args):
 
 
 def refused(port, family, check, frames):
-    """A programming session: each (what, frame) must be answered 'N'."""
+    """One entry into programming mode: each (what, frame) must be answered 'N'."""
     if not search(port, family):
         print("%s check failed: no identity" % check)
         return False
@@ -118,7 +118,7 @@ def cmd_refuse(args):
 
 
 def cmd_eeprom_length(args):
-    """A session of its own, so that no refused row can stand in for it.
+    """An entry of its own, so that no refused row can stand in for it.
     One EEPROM byte is 0x40, index, byte, length 1, one ignored data byte;
     length 0 would also be refused by the stall on the 256 bytes it asks for,
     length 2 only by the length check."""
@@ -127,7 +127,7 @@ def cmd_eeprom_length(args):
 
 
 def cmd_rewrite(args):
-    """Row 0 written with 0x0F bytes, then in a new programming session with
+    """Row 0 written with 0x0F bytes, then after a new programming-mode entry with
     0xF0: on flash that only clears bits, a loader that skips the erase
     leaves 0x00 there (the memory check after it sees that)."""
     port = Port(args.port)
