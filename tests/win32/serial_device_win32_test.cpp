@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -277,25 +278,43 @@ TEST_F(LoopbackPort, ReopeningAfterCloseWorks) {
 // A write that timed out part-way is a failure, not the frame sent; its unsent
 // tail is dropped from the driver so it cannot go out ahead of the next frame.
 // The receive side is left alone: the device's reply may already be there.
+// (Whether the half that was written got out before the purge is the line's
+// race, so only the reply waiting beforehand and the next whole frame count.)
 TEST_F(LoopbackPort, AShortWriteFailsAndPurgesTheUnsentOutput) {
   auto device = Open();
   ASSERT_NE(device, nullptr);
   WriteFaults faults;
   ASSERT_TRUE(faults.ok());
-  const std::vector<std::uint8_t> frame(64, 0x5A);
+  constexpr std::uint8_t kReply = 0xA5, kHalf = 0x5A, kWhole = 0x3C;
+  ASSERT_TRUE(device->Write(&kReply, 1));
+  ASSERT_TRUE(device->WaitReadable(3000));  // the "reply" waits on the receive side
 
+  const std::vector<std::uint8_t> half(64, kHalf);
   faults.shortWrites = true;
-  EXPECT_FALSE(device->Write(frame.data(), frame.size()));
+  EXPECT_FALSE(device->Write(half.data(), half.size()));
   ASSERT_EQ(faults.purgeFlags.size(), 1u);
   const DWORD tx = PURGE_TXABORT | PURGE_TXCLEAR;
   EXPECT_EQ(faults.purgeFlags[0] & tx, tx);
   EXPECT_EQ(faults.purgeFlags[0] & (PURGE_RXABORT | PURGE_RXCLEAR), 0u);
-  EXPECT_EQ(ReadBytes(*device, frame.size() / 2), std::vector<std::uint8_t>(frame.size() / 2, 0x5A));
 
+  const std::vector<std::uint8_t> whole(64, kWhole);
   faults.shortWrites = false;
-  EXPECT_TRUE(device->Write(frame.data(), frame.size()));
+  EXPECT_TRUE(device->Write(whole.data(), whole.size()));
   EXPECT_EQ(faults.purgeFlags.size(), 1u);  // a whole write purges nothing
-  EXPECT_EQ(ReadBytes(*device, frame.size()), frame);
+  std::vector<std::uint8_t> got;
+  std::size_t wholeBytes = 0;
+  std::uint8_t buffer[256];
+  while (wholeBytes < whole.size() && device->WaitReadable(3000)) {
+    const long n = device->Read(buffer, sizeof(buffer));
+    if (n <= 0) break;
+    got.insert(got.end(), buffer, buffer + n);
+    wholeBytes = static_cast<std::size_t>(std::count(got.begin(), got.end(), kWhole));
+  }
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), kReply) << "the purge emptied the receive side";
+  got.erase(std::remove(got.begin(), got.end(), kHalf), got.end());  // what got out in time
+  EXPECT_EQ(got.size(), 1 + whole.size());
+  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + 1, got.end()), whole);
 }
 
 // The port table as the protocol drives it: index -> "\\.\COM<n+1>" -> this backend.
